@@ -1,0 +1,182 @@
+// Small file helpers shared by the test programs: a scratch directory of the
+// program's own, reading and writing whole files, death-test helpers and
+// running another program.
+#pragma once
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::vector<unsigned char>;
+
+namespace detail {
+
+struct Scratch {
+  std::string dir;  // ends with '/'
+  pid_t owner;      // the process that made it and removes it
+};
+
+inline Scratch* scratch = nullptr;
+
+// Tells processes started by this one, such as a death test's child that
+// runs the program again, which directory to share: "pid:dir".
+inline const char* const scratch_env = "TESTSUPPORT_SCRATCH_DIR";
+
+// Removes the directory at exit, only in the process that made it: a death
+// test's child exits without touching it.
+inline void remove_scratch() {
+  if (scratch && getpid() == scratch->owner) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch->dir, ec);
+  }
+}
+
+}  // namespace detail
+
+// A directory of this test program and process alone, made on first use and
+// removed when the process that made it exits, so that test programs run in
+// parallel cannot trip over each other's files. A death test's child, forked
+// or started afresh, works in its parent's directory. The name ends with '/'.
+inline const std::string& scratch_dir() {
+  if (!detail::scratch) {
+    const char* env = std::getenv(detail::scratch_env);
+    char* rest = nullptr;
+    const long parent = env ? std::strtol(env, &rest, 10) : 0;
+    if (env && parent == long(getppid()) && *rest == ':') {
+      detail::scratch = new detail::Scratch{rest + 1, pid_t(parent)};
+    } else {
+      std::string t = testing::TempDir() + program_invocation_short_name + "_XXXXXX";
+      if (!mkdtemp(t.data())) std::abort();
+      // Never destroyed, so that it outlives the removal at exit.
+      detail::scratch = new detail::Scratch{t + "/", getpid()};
+      setenv(detail::scratch_env, (std::to_string(getpid()) + ":" + detail::scratch->dir).c_str(), 1);
+      std::atexit(detail::remove_scratch);
+    }
+  }
+  return detail::scratch->dir;
+}
+
+// The path of name inside the scratch directory.
+inline std::string scratch_path(const std::string& name) { return scratch_dir() + name; }
+
+// Writes b as the whole of the file at path; returns path.
+inline std::string write_bytes(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  return path;
+}
+
+// Writes s as the whole of the file at path; returns path.
+inline std::string write_text(const std::string& path, const std::string& s) {
+  std::ofstream(path, std::ios::binary) << s;
+  return path;
+}
+
+// The whole file at path as bytes; empty if it cannot be read.
+inline Bytes read_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// The whole file at path as text; empty if it cannot be read.
+inline std::string read_text(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Whether something exists at path.
+inline bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A death-test regex matching a whole stderr of msg and a newline, msg taken
+// literally.
+inline std::string stderr_line(const std::string& msg) {
+  std::string r = "^";
+  for (char c : msg) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) r += '\\';
+    r += c;
+  }
+  return r + "\n$";
+}
+
+// Inside a death test: caps the address space so that a reader that trusted
+// a huge header and allocated for it would die with the allocation message.
+// Skipped under AddressSanitizer, which needs a huge address space itself.
+inline void cap_address_space() {
+#ifndef __SANITIZE_ADDRESS__
+  const rlimit r{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &r);
+#endif
+}
+
+// Puts v little-endian into b at byte k, growing b with zeros as needed;
+// k = b.size() appends.
+inline void put_le16(Bytes& b, std::size_t k, std::uint32_t v) {
+  if (b.size() < k + 2) b.resize(k + 2);
+  b[k] = v & 0xFF;
+  b[k + 1] = (v >> 8) & 0xFF;
+}
+inline void put_le32(Bytes& b, std::size_t k, std::uint32_t v) {
+  put_le16(b, k, v & 0xFFFF);
+  put_le16(b, k + 2, v >> 16);
+}
+
+// What a program run by run_program left behind.
+struct RunResult {
+  std::string out, err;
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+};
+
+// Runs exe with args, its standard output and error going to files in the
+// scratch directory, and collects them and its exit status.
+inline RunResult run_program(const std::string& exe, const std::vector<std::string>& args) {
+  std::string on = scratch_path("run_out_XXXXXX"), en = scratch_path("run_err_XXXXXX");
+  const int o = mkstemp(on.data()), e = mkstemp(en.data());
+  RunResult r;
+  if (o >= 0 && e >= 0) {
+    std::vector<std::string> copy(args);
+    std::string path = exe;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(o, 1);
+      dup2(e, 2);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    int st = 0;
+    if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    r.out = read_text(on);
+    r.err = read_text(en);
+  }
+  for (const auto& [fd, name] : {std::pair{o, on}, std::pair{e, en}}) {
+    if (fd >= 0) {
+      close(fd);
+      std::remove(name.c_str());
+    }
+  }
+  return r;
+}
+
+}  // namespace testsupport
