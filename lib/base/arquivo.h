@@ -2,23 +2,45 @@
 //
 // ARQLE opens a file for reading and ARQIMP for writing, each as a stdio
 // stream with an IOBUF-byte buffer, closed on every path. Opening failures and
-// a refused buffer end the program with the caller's messages. Writes are
-// checked: a failed write, flush or close removes the partial file (when it is
-// a regular file, never a device) and ends with
-// "Erro <who> - Falha de escrita " and the file name.
+// a refused buffer end the program with the caller's messages.
+//
+// A reader that first detects the format and then reads the picture does both
+// on one ARQLE opened with VOLTA: a regular file seeks back to its start, and
+// a pipe or device, which cannot, replays the bytes detection took from it.
+// So "cat page | prog /dev/stdin" reads like the file itself.
+//
+// Writes are checked. A regular file is written under a temporary name in the
+// same folder and renamed over the name only once it is complete and flushed,
+// so a failed or interrupted write leaves the old file as it was; a failed
+// write, flush or close removes the temporary file and ends with
+// "Erro <who> - Falha de escrita " and the file name. Devices and pipes are
+// written directly.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace imagorix {
 
+// Little-endian fields of the binary formats, from bytes already read.
+inline std::uint32_t u16le(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
+inline std::uint32_t u32le(const unsigned char* p) {
+  return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
 class ARQLE {
  public:
+  // Whether the stream must be able to go back to its start (rebobina).
+  enum Volta { SEGUE, VOLTA };
+
   // abertura: the opening-failure message (the file name is its second
   // text); buffer: the message when the stream buffer is refused.
   ARQLE(const std::string& nome, const char* modo, const std::string& abertura,
-        const std::string& buffer);
+        const std::string& buffer, Volta volta = SEGUE);
   ~ARQLE();
   ARQLE(const ARQLE&) = delete;
   ARQLE& operator=(const ARQLE&) = delete;
@@ -36,18 +58,30 @@ class ARQLE {
   // zero), for type detection; the position is restored.
   std::size_t peek(void* p, std::size_t n);
 
+  // Back to the first byte, on a stream opened with VOLTA: detection reads
+  // ahead, and the reader then starts from the beginning.
+  void rebobina();
+  // Nothing before the current position will be read again: a pipe stops
+  // keeping what it replays, so a reader holds no second copy of the file.
+  void solta();
+
  private:
+  struct REPLAY;
   std::FILE* f_ = nullptr;
+  std::FILE* base_ = nullptr;  // the opened file under a replaying f_
+  std::unique_ptr<REPLAY> replay_;
   std::string nome_;
 };
 
 class ARQIMP {
  public:
-  // who names the writer in its messages, e.g. "IMGBIN::ImpBmp".
+  // who names the writer in its messages, e.g. "IMGBIN::ImpBmp". An
+  // opening failure ends with abertura and the name, or with abertura alone
+  // when nome_depois is false.
   ARQIMP(const std::string& nome, const char* modo, const std::string& who,
-         const std::string& abertura, const std::string& buffer);
+         const std::string& abertura, const std::string& buffer, bool nome_depois = true);
   // A writer that never reached close() (it was interrupted) leaves no
-  // partial file behind.
+  // partial file behind, and an older file of that name untouched.
   ~ARQIMP();
   ARQIMP(const ARQIMP&) = delete;
   ARQIMP& operator=(const ARQIMP&) = delete;
@@ -66,7 +100,7 @@ class ARQIMP {
   void le32(unsigned long v);
   // Formatted text; checked like every write.
   void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  // Flushes and closes, checking both.
+  // Flushes and closes, checking both, and puts the file in place.
   void close();
 
  private:
@@ -75,7 +109,9 @@ class ARQIMP {
 
   std::FILE* f_ = nullptr;
   std::string nome_, who_;
-  bool regular_ = false;
+  std::string destino_;    // where a temporary file goes once complete
+  std::string temporario_; // the file being written, when not the name itself
+  bool regular_ = false;   // a regular file, removed when the write fails
 };
 
 }  // namespace imagorix
