@@ -1,0 +1,100 @@
+// Every kova and imagorix command the README shows as an example runs, in
+// the README's order, in a folder holding the files it names, and succeeds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "image/img.h"
+#include "image/imgbin.h"
+#include "image/leimp.h"
+#include "support/files.h"
+
+using namespace imagorix;
+using namespace testsupport;
+
+namespace {
+
+// A usage line or a mention rather than an example: it names what the reader
+// fills in (FILE, IN, OUT, KEY, CLASS), shows optional parts in brackets, or
+// names a mode without its arguments ("kova v").
+bool modelo(const std::string& c) {
+  return c.find('[') != std::string::npos || std::regex_search(c, std::regex("\\b[A-Z]{2,}\\b")) ||
+         std::count(c.begin(), c.end(), ' ') < 2;
+}
+
+// Commands in indented code lines and in `quoted` spans of the README that
+// run kova or imagorix, in order, without their comments.
+std::vector<std::string> exemplos(const std::string& readme) {
+  const std::regex programa("^(cat [^|]+\\| *)?(build/tool/)?(kova|imagorix) ");
+  std::vector<std::string> v;
+  auto considera = [&](std::string c) {
+    if (const auto k = c.find(" #"); k != std::string::npos) c.erase(k);
+    while (!c.empty() && c.back() == ' ') c.pop_back();
+    if (std::regex_search(c, programa) && !modelo(c)) v.push_back(c);
+  };
+  std::size_t i = 0;
+  while (i < readme.size()) {
+    std::size_t fim = readme.find('\n', i);
+    if (fim == std::string::npos) fim = readme.size();
+    const std::string linha = readme.substr(i, fim - i);
+    if (linha.starts_with("    ")) {
+      considera(linha.substr(4));
+    } else {
+      for (std::size_t a = linha.find('`'); a != std::string::npos; a = linha.find('`', a)) {
+        const std::size_t b = linha.find('`', a + 1);
+        if (b == std::string::npos) break;
+        considera(linha.substr(a + 1, b - a - 1));
+        a = b + 1;
+      }
+    }
+    i = fim + 1;
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(Readme, EveryExampleRuns) {
+  const std::string readme = read_text(std::string(IMAGORIX_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  const std::vector<std::string> casos = exemplos(readme);
+  // The ones the README must show, so that a change of its layout cannot
+  // leave this test with nothing to run.
+  for (const char* esperado : {"kova s page.bmp", "kova v ", "imagorix convert scan.pgm scan.bmp",
+                               "| build/tool/kova s /dev/stdin", "imagorix convert /dev/stdin"}) {
+    bool achou = false;
+    for (const std::string& c : casos) achou = achou || c.find(esperado) != std::string::npos;
+    EXPECT_TRUE(achou) << esperado;
+  }
+
+  // The folder: the programs where the README says they are built, a page
+  // and a grey scan of it.
+  const std::string dir = scratch_path("readme/");
+  std::filesystem::create_directories(dir + "build/tool");
+  const std::string kova = KOVA_EXE;
+  std::filesystem::create_symlink(kova, dir + "build/tool/kova");
+  std::filesystem::create_symlink(kova.substr(0, kova.rfind('/') + 1) + "imagorix", dir + "build/tool/imagorix");
+  std::filesystem::copy_file(std::string(IMAGORIX_SOURCE_DIR) + "/sample/page.bmp", dir + "page.bmp");
+  IMGBIN pagina;
+  le(pagina, dir + "page.bmp");
+  IMGGRY scan(pagina);
+  for (int l = 0; l < scan.nl(); ++l)
+    for (int c = 0; c < scan.nc(); ++c) scan(l, c) = scan(l, c) ? BYTE(230 - (l + c) % 40) : BYTE(20 + c % 60);
+  imp(scan, dir + "scan.pgm");
+
+  for (const std::string& c : casos) {
+    const RunResult r =
+        run_program("/bin/sh", {"-c", "cd '" + dir + "' && PATH=\"$PWD/build/tool:$PATH\" && " + c});
+    EXPECT_EQ(r.status, 0) << c << "\n" << r.err;
+  }
+  // The scan was thresholded, not refused, and the signed page came back.
+  IMGBIN b;
+  le(b, dir + "scan.bmp");
+  EXPECT_EQ(b.nl(), pagina.nl());
+  EXPECT_EQ(read_bytes(dir + "restored.bmp"), read_bytes(dir + "page.bmp"));
+}
