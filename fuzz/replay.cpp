@@ -3,7 +3,8 @@
 // tool: end normally (status 0, nothing on stderr) or refuse the file with
 // one error line and status 1. A signal, another status, a sanitizer
 // report, more than one line, an output left behind by a refusal, more than
-// MAXSEG seconds or a single allocation above MAXALOC bytes is a finding.
+// MAXSEG seconds, a single allocation through new above MAXALOC bytes or a
+// peak of more than MAXRSS_KB of memory held is a finding.
 //
 //   fuzz_replay [-v] <target> <file or directory>...   -v: every input's outcome
 //   fuzz_replay --check <corpus root>   every target has a non-empty folder
@@ -84,25 +85,14 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-// What libjpeg allocates goes through malloc; a large request shows in the
-// peak of the address space, checked when the child ends either way.
+// Pixel blocks and what the codecs allocate do not go through new: large
+// blocks are mappings whose pages become memory only when written, so a
+// header's claim reserves address space and costs nothing more. What counts
+// is the memory really held, the child's peak resident size (MAXRSS_KB),
+// checked by the parent; the address space is bounded only far above any
+// claim a picture can make, to stop a runaway.
 namespace {
-constexpr long MAXVM_KB = 1L << 20;
-
-void confere_vm() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return;
-  char linha[256];
-  long kb = 0;
-  while (std::fgets(linha, sizeof linha, f))
-    if (std::sscanf(linha, "VmPeak: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  if (kb > MAXVM_KB) {
-    std::fprintf(stderr, "replay: peak address space %ld kB\n", kb);
-    std::fflush(stderr);
-    _exit(98);
-  }
-}
+constexpr rlim_t MAXVM = rlim_t{64} << 30;
 }  // namespace
 #endif
 
@@ -201,9 +191,8 @@ void roda(const fuzz::TARGET& t, const std::string& entrada, const std::string& 
     dup2(p[1], 2);
     alarm(MAXSEG);
 #ifndef SOB_ASAN
-    const rlimit as{std::size_t{4} << 30, std::size_t{4} << 30};
+    const rlimit as{MAXVM, MAXVM};
     setrlimit(RLIMIT_AS, &as);
-    std::atexit(confere_vm);
 #endif
 #ifdef IMAGORIX_FUZZ
     try {

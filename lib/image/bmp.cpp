@@ -86,7 +86,7 @@ void IMGBIN::LeBmp(ARQLE& a) {
   std::uint32_t* w = data_.get();
   for (int k = 0; k < nw_; ++k) w[k] = grande(w[k]);
   if (altura > 0)  // bottom row first in the file
-    for (int l = 0; l < nl_ / 2; ++l) std::swap_ranges(rows_[l], rows_[l] + wpr_, rows_[nl_ - 1 - l]);
+    for (int l = 0; l < nl_ / 2; ++l) std::swap_ranges(row(l), row(l) + wpr_, row(nl_ - 1 - l));
   // A set bit always means the brighter palette colour.
   if (g0 > g1)
     for (int k = 0; k < nw_; ++k) w[k] = ~w[k];
@@ -124,7 +124,7 @@ void IMGBIN::ImpBmp(const std::string& nome) const {
   std::vector<std::uint32_t> buf(static_cast<std::size_t>(wpr_));
   const std::uint32_t ultimo = mascara_final(nc_);
   for (int l = nl_ - 1; l >= 0; --l) {
-    const std::uint32_t* r = rows_[l];
+    const std::uint32_t* r = row(l);
     for (int k = 0; k < wpr_ - 1; ++k) buf[k] = grande(r[k]);
     buf[wpr_ - 1] = grande(r[wpr_ - 1] & ultimo);
     a.write(buf.data(), 4 * std::size_t(wpr_));

@@ -16,6 +16,12 @@ struct FOLHA {
   IMGGRY gry;
   IMGCOR cor;
 
+  // What the file shows besides these pixels, for a caller that must know
+  // the page exactly as it is shown:
+  int bits = 8;               // of a sample in the file: 16 when levels were scaled to 8 bits
+  bool transparente = false;  // some pixel was not fully opaque (and was put on white here)
+  int imagens = 1;            // pictures the file declares (an animation's frames)
+
   // The page in class I. Short images take grey only, so bilevel and colour
   // pages reach them through grey.
   template <class I>

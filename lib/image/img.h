@@ -29,6 +29,7 @@
 #include "image/conversao.h"
 #include "image/cor.h"
 #include "image/imgbin.h"
+#include "image/pixels.h"
 
 // The file members exist only for the classes that have the format; their
 // definitions are explicit specializations in the format's source file.
@@ -82,16 +83,6 @@ template <> struct PIXTIPO<CPXF> {
   static constexpr int npp = 2;
 };
 
-// Zeroed storage for a pixel block of the given size, or null when there is
-// none to be had; released by LIBERA. Large blocks are offered to the kernel
-// as huge pages: first touching a big image otherwise costs one page fault
-// per 4 KiB, which can take longer than the processing done on it.
-void* aloca_pixels(std::size_t bytes) noexcept;
-void libera_pixels(void* p) noexcept;
-struct LIBERA {
-  void operator()(void* p) const noexcept { libera_pixels(p); }
-};
-
 }  // namespace detail
 
 template <class P>
@@ -137,7 +128,7 @@ class IMG {
     copia_pixels(o);
   }
   IMG(IMG&& o) noexcept
-      : data_(std::move(o.data_)), rows_(std::move(o.rows_)), fundo_(o.fundo_),
+      : data_(std::move(o.data_)), fundo_(o.fundo_),
         nl_(o.nl_), nc_(o.nc_), lc_(o.lc_), cc_(o.cc_), n_(o.n_) {
     o.esvazia();
   }
@@ -168,7 +159,6 @@ class IMG {
   IMG& operator=(IMG&& o) noexcept {
     if (this == &o) return *this;
     data_ = std::move(o.data_);
-    rows_ = std::move(o.rows_);
     fundo_ = o.fundo_;
     nl_ = o.nl_;
     nc_ = o.nc_;
@@ -208,8 +198,8 @@ class IMG {
   int n() const { return n_; }
 
   // Unchecked: l must be a row of the image.
-  P* row(int l) { return rows_[l]; }
-  const P* row(int l) const { return rows_[l]; }
+  P* row(int l) { return data_.get() + std::size_t(l) * std::size_t(nc_); }
+  const P* row(int l) const { return data_.get() + std::size_t(l) * std::size_t(nc_); }
   // The whole block, row after row; null when empty.
   P* data() { return data_.get(); }
   const P* data() const { return data_.get(); }
@@ -217,13 +207,13 @@ class IMG {
   // Pixel (l, c), or the background outside the image.
   P& operator()(int l, int c) {
     if (l < 0 || l >= nl_ || c < 0 || c >= nc_) return fundo_;
-    return rows_[l][c];
+    return row(l)[c];
   }
   const P& operator()(int l, int c) const { return const_cast<IMG&>(*this)(l, c); }
   // The same through an access mode (see acesso.h).
   P& operator()(int l, int c, char modo) {
     if (!detail::posicao(nl_, nc_, lc_, cc_, l, c, modo)) return fundo_;
-    return rows_[l][c];
+    return row(l)[c];
   }
   const P& operator()(int l, int c, char modo) const {
     return const_cast<IMG&>(*this)(l, c, modo);
@@ -270,7 +260,6 @@ class IMG {
   void esvazia() {
     nl_ = nc_ = n_ = lc_ = cc_ = 0;
     data_.reset();
-    rows_.reset();
   }
   void copia_pixels(const IMG& o) {
     if (data_) std::memcpy(static_cast<void*>(data_.get()), o.data_.get(), sizeof(P) * std::size_t(n_));
@@ -288,13 +277,12 @@ class IMG {
     fundo_ = R::f((o.fundo() & 1u) != 0);
     if (!data_) return;
     for (int l = 0; l < nl_; ++l) {
-      P* d = rows_[l];
+      P* d = row(l);
       for (int c = 0; c < nc_; ++c) d[c] = R::f(o.get(l, c));
     }
   }
 
   std::unique_ptr<P[], detail::LIBERA> data_;
-  std::unique_ptr<P*[]> rows_;
   P fundo_{};
   int nl_ = 0, nc_ = 0;
   int lc_ = 0, cc_ = 0;
@@ -307,7 +295,6 @@ void IMG<P>::aloca(int nl, int nc) {
   nc_ = nc;
   fundo_ = P{};
   data_.reset();
-  rows_.reset();
   const long long n = static_cast<long long>(nl) * nc;
   if (n > INT_MAX || n < INT_MIN) falta();
   n_ = static_cast<int>(n);
@@ -318,11 +305,8 @@ void IMG<P>::aloca(int nl, int nc) {
   // Every pixel type is trivially copyable and destructible, and all its
   // bytes zero is its zero, so zeroed storage holds zero pixels.
   static_assert(std::is_trivially_copyable_v<P> && std::is_trivially_destructible_v<P>);
-  data_.reset(static_cast<P*>(detail::aloca_pixels(sizeof(P) * std::size_t(n_))));
+  data_ = detail::bloco<P>(std::size_t(n_));
   if (!data_) falta();
-  rows_.reset(new (std::nothrow) P*[std::size_t(nl)]);
-  if (!rows_) falta();
-  for (int l = 0; l < nl; ++l) rows_[l] = data_.get() + std::size_t(l) * std::size_t(nc);
 }
 
 template <class P>

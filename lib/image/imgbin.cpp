@@ -19,7 +19,6 @@ void IMGBIN::aloca(int nl, int nc) {
   nc_ = nc;
   fundo_ |= 1u;
   data_.reset();
-  rows_.reset();
   const long long n = static_cast<long long>(nl) * nc;
   if (n > INT_MAX || n < INT_MIN) falta();
   n_ = static_cast<int>(n);
@@ -29,11 +28,8 @@ void IMGBIN::aloca(int nl, int nc) {
   if (nl < 1 || nc < 1) return;
   wpr_ = ((nc - 1) >> 5) + 1;
   nw_ = wpr_ * nl;  // at most n, since a row never has more words than pixels
-  data_.reset(new (std::nothrow) std::uint32_t[std::size_t(nw_)]());
+  data_ = detail::bloco<std::uint32_t>(std::size_t(nw_));
   if (!data_) falta();
-  rows_.reset(new (std::nothrow) std::uint32_t*[std::size_t(nl)]);
-  if (!rows_) falta();
-  for (int l = 0; l < nl; ++l) rows_[l] = data_.get() + std::size_t(l) * std::size_t(wpr_);
 }
 
 void IMGBIN::resize(int nl, int nc) {
@@ -65,7 +61,7 @@ IMGBIN::IMGBIN(const IMGBIN& o) {
 }
 
 IMGBIN::IMGBIN(IMGBIN&& o) noexcept
-    : data_(std::move(o.data_)), rows_(std::move(o.rows_)), fundo_(o.fundo_),
+    : data_(std::move(o.data_)), fundo_(o.fundo_),
       nl_(o.nl_), nc_(o.nc_), wpr_(o.wpr_), nw_(o.nw_), lc_(o.lc_), cc_(o.cc_), n_(o.n_) {
   o.nl_ = o.nc_ = o.wpr_ = o.nw_ = o.lc_ = o.cc_ = o.n_ = 0;
 }
@@ -83,7 +79,6 @@ IMGBIN& IMGBIN::operator=(const IMGBIN& o) {
 IMGBIN& IMGBIN::operator=(IMGBIN&& o) noexcept {
   if (this == &o) return *this;
   data_ = std::move(o.data_);
-  rows_ = std::move(o.rows_);
   fundo_ = o.fundo_;
   nl_ = o.nl_;
   nc_ = o.nc_;

@@ -17,6 +17,7 @@
 #include "base/bitref.h"
 #include "base/types.h"
 #include "image/acesso.h"
+#include "image/pixels.h"
 
 namespace imagorix {
 
@@ -70,8 +71,8 @@ class IMGBIN {
   int nw() const { return nw_; }    // words in the block, wpr() * nl()
 
   // Unchecked: l must be a row of the image.
-  std::uint32_t* row(int l) { return rows_[l]; }
-  const std::uint32_t* row(int l) const { return rows_[l]; }
+  std::uint32_t* row(int l) { return data_.get() + std::size_t(l) * std::size_t(wpr_); }
+  const std::uint32_t* row(int l) const { return data_.get() + std::size_t(l) * std::size_t(wpr_); }
   // The whole block, row after row; null when empty.
   std::uint32_t* data() { return data_.get(); }
   const std::uint32_t* data() const { return data_.get(); }
@@ -127,12 +128,11 @@ class IMGBIN {
 
  private:
   BIT bit(int l, int c) {
-    return BIT(rows_[l][c >> 5], 0x80000000u >> (c & 31));
+    return BIT(row(l)[c >> 5], 0x80000000u >> (c & 31));
   }
   template <class Q> void converte(const IMG<Q>& o);
 
-  std::unique_ptr<std::uint32_t[]> data_;
-  std::unique_ptr<std::uint32_t*[]> rows_;
+  std::unique_ptr<std::uint32_t[], detail::LIBERA> data_;
   std::uint32_t fundo_ = 0;
   int nl_ = 0, nc_ = 0;
   int wpr_ = 0, nw_ = 0;
@@ -146,7 +146,7 @@ inline bool IMGBIN::get(int l, int c) const {
 #ifndef NDEBUG
   if (l < 0 || l >= nl_ || c < 0 || c >= nc_) erro("Indice invalido", "");
 #endif
-  return (rows_[l][c >> 5] & (0x80000000u >> (c & 31))) != 0;
+  return (row(l)[c >> 5] & (0x80000000u >> (c & 31))) != 0;
 }
 
 inline void IMGBIN::set(int l, int c, bool v) {
@@ -154,7 +154,7 @@ inline void IMGBIN::set(int l, int c, bool v) {
   if (l < 0 || l >= nl_ || c < 0 || c >= nc_) erro("Indice invalido", "");
 #endif
   const std::uint32_t m = 0x80000000u >> (c & 31);
-  if (v) rows_[l][c >> 5] |= m; else rows_[l][c >> 5] &= ~m;
+  if (v) row(l)[c >> 5] |= m; else row(l)[c >> 5] &= ~m;
 }
 
 }  // namespace imagorix

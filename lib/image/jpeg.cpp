@@ -1,6 +1,9 @@
 #include "image/jpeg.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "base/arquivo.h"
 #include "base/erro.h"
 #include "image/lebloco.h"
+#include "image/limite.h"
 
 namespace imagorix {
 
@@ -34,11 +38,18 @@ const char* const BUFFER = "Erro LeJpg - Faltou memoria setvbuf";
 struct ERRJPG {
   jpeg_error_mgr pub;
   std::jmp_buf salto;
+  bool varreduras;  // stopped for too many scans (a plain record: it is cleared with memset)
 };
+
+// A progressive file is decoded in as many passes over its picture as it has
+// scans, so a small file of thousands of scans costs minutes. Real files
+// have a dozen or two; more than this is refused.
+constexpr int MAX_VARREDURAS = 100;
 
 struct DECJPG {
   jpeg_decompress_struct cinfo;
   ERRJPG err;
+  jpeg_progress_mgr progresso;
 };
 
 struct CODJPG {
@@ -59,7 +70,43 @@ struct CODJPG {
   std::longjmp(reinterpret_cast<ERRJPG*>(c->err)->salto, 1);
 }
 
-enum class Lido { OK, ERRO, PLANOS };
+// While reading, the warnings that report damaged data (a file cut short,
+// bad codes, data where a marker should be) end the read as errors do: the
+// decoder would otherwise fill what it lost with grey and go on. Other
+// warnings are shown as the standard manager shows them.
+bool dano(int codigo) {
+  switch (codigo) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_TOO_MUCH_DATA:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void (*mensagem_padrao)(j_common_ptr, int) = nullptr;
+
+void mensagem_leitura(j_common_ptr c, int nivel) {
+  if (nivel < 0 && dano(c->err->msg_code)) volta(c);
+  mensagem_padrao(c, nivel);
+}
+
+void progresso(j_common_ptr c) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > MAX_VARREDURAS) {
+    reinterpret_cast<ERRJPG*>(c->err)->varreduras = true;
+    std::longjmp(reinterpret_cast<ERRJPG*>(c->err)->salto, 1);
+  }
+}
+
+enum class Lido { OK, ERRO, PLANOS, VARREDURAS, GRANDE };
 
 void linha(BYTE* d, const JSAMPLE* s, int nc, int planos) {
   if (planos == 1) {
@@ -91,17 +138,29 @@ Lido decodifica(DECJPG* d, std::FILE* f, long long bytes, IMG<P>& img) {
   std::memset(d, 0, sizeof *d);
   d->cinfo.err = jpeg_std_error(&d->err.pub);
   d->err.pub.error_exit = volta;
+  mensagem_padrao = d->err.pub.emit_message;
+  d->err.pub.emit_message = mensagem_leitura;
   if (setjmp(d->err.salto)) {
     jpeg_destroy_decompress(&d->cinfo);
-    return Lido::ERRO;
+    return d->err.varreduras ? Lido::VARREDURAS : Lido::ERRO;
   }
   jpeg_create_decompress(&d->cinfo);
+  d->progresso.progress_monitor = progresso;
+  d->cinfo.progress = &d->progresso;
+  // The decoder's own buffers (a progressive file's coefficients) are
+  // bounded like the picture; past the bound it stops with its own error.
+  d->cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(LimiteDescompressao(), LONG_MAX));
   jpeg_stdio_src(&d->cinfo, f);
   jpeg_read_header(&d->cinfo, TRUE);
   if (static_cast<unsigned long long>(d->cinfo.image_width) * d->cinfo.image_height >
       PIXELS_POR_BYTE * static_cast<unsigned long long>(bytes)) {
     jpeg_destroy_decompress(&d->cinfo);
     return Lido::ERRO;
+  }
+  const unsigned long long bytes_linha = std::uint64_t{d->cinfo.image_width} * sizeof(P);
+  if (d->cinfo.image_height && bytes_linha > LimiteDescompressao() / d->cinfo.image_height) {
+    jpeg_destroy_decompress(&d->cinfo);
+    return Lido::GRANDE;  // the caller names the sizes, still in cinfo
   }
   jpeg_start_decompress(&d->cinfo);
 
@@ -164,8 +223,11 @@ void le_jpg(IMG<P>& img, ARQLE& arq) {
     DECJPG d{};
     FIMDEC fim{d};
     r = decodifica(&d, f, bytes, img);
+    if (r == Lido::GRANDE)
+      detail::confere_descompressao("LeJpg", d.cinfo.image_height, d.cinfo.image_width, 8 * sizeof(P));
   }
   if (r == Lido::PLANOS) erro("JPG deve ter 1 ou 3 planos de cores", "");
+  if (r == Lido::VARREDURAS) erro(LEITURA, "- mais de " + std::to_string(MAX_VARREDURAS) + " varreduras");
   if (r == Lido::ERRO) erro(LEITURA, "");
 }
 

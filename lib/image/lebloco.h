@@ -1,17 +1,16 @@
 // Pixel data of the binary formats, read without trusting the header.
 //
 // A header states how many pixel bytes follow, and a damaged or hostile file
-// can state gigabytes in a few bytes. The storage for them is therefore
-// obtained only once the bytes are known to exist: a regular file is measured
-// first, and a pipe or device, whose length cannot be known, is read into a
-// buffer that grows only as the bytes arrive.
+// can state gigabytes in a few bytes. A regular file is measured first and
+// refused when it is shorter. A pipe or device, whose length cannot be known,
+// is read straight into the image's storage, which for a large picture takes
+// memory only as its bytes are written there (see image/pixels.h), so a few
+// bytes claiming gigabytes cost no more than those bytes.
 #pragma once
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/arquivo.h"
 #include "base/erro.h"
@@ -24,21 +23,9 @@ namespace imagorix::detail {
 template <class F>
 void le_bloco(ARQLE& f, std::size_t n, F aloca, const std::string& fim) {
   const long long resta = f.remaining();
-  if (resta >= 0) {
-    if (static_cast<unsigned long long>(resta) < n) erro(fim);
-    void* p = aloca();
-    if (n && !f.read(p, n)) erro(fim);
-    return;
-  }
-  std::vector<unsigned char> v;
-  while (v.size() < n) {
-    const std::size_t antes = v.size();
-    const std::size_t passo = std::min(n - antes, std::max<std::size_t>(antes, std::size_t{1} << 16));
-    v.resize(antes + passo);
-    if (!f.read(v.data() + antes, passo)) erro(fim);
-  }
+  if (resta >= 0 && static_cast<unsigned long long>(resta) < n) erro(fim);
   void* p = aloca();
-  if (n) std::memcpy(p, v.data(), n);
+  if (n && !f.read(p, n)) erro(fim);
 }
 
 // Sizes whose pixel count does not fit an int: the image's aloca refuses them

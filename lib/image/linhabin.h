@@ -1,4 +1,4 @@
-// Rows of a binary image as PNG and TIFF pack them: eight pixels a byte, the
+// Rows of a binary image as PNG, TIFF and raw PBM pack them: eight pixels a byte, the
 // first pixel in the high bit, a row of nc pixels in (nc + 7) / 8 bytes.
 #pragma once
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/img.h"
+#include "image/pixels.h"
 
 namespace imagorix::detail {
 
@@ -17,6 +17,8 @@ constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
 constexpr std::size_t GRANDE = std::size_t(4) << 20;
 // From here on (below GRANDE) a block's pages are taken at once.
 constexpr std::size_t MEDIO = std::size_t(256) << 10;
+
+std::size_t arredonda(std::size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
 }  // namespace
 
 void* aloca_pixels(std::size_t bytes) noexcept {
@@ -36,18 +38,32 @@ void* aloca_pixels(std::size_t bytes) noexcept {
 #endif
     return p;
   }
-  const std::size_t total = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-  if (total < bytes) return nullptr;
-  void* p = std::aligned_alloc(HUGE_PAGE, total);
-  if (!p) return nullptr;
+  // A mapping one huge page longer than needed, trimmed to an aligned
+  // stretch: the kernel gives zero pages on first touch, so nothing is
+  // cleared here and unwritten rows cost no memory.
+  const std::size_t total = arredonda(bytes);
+  if (total < bytes || total + HUGE_PAGE < total) return nullptr;
+  void* m = mmap(nullptr, total + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  const auto base = reinterpret_cast<std::uintptr_t>(m);
+  const auto inicio = (base + HUGE_PAGE - 1) & ~(std::uintptr_t{HUGE_PAGE} - 1);
+  if (inicio > base) munmap(m, inicio - base);
+  const std::uintptr_t sobra = base + total + HUGE_PAGE - (inicio + total);
+  if (sobra) munmap(reinterpret_cast<void*>(inicio + total), sobra);
+  void* p = reinterpret_cast<void*>(inicio);
 #ifdef MADV_HUGEPAGE
   // Only advice: where huge pages are off, the block is ordinary memory.
   madvise(p, total, MADV_HUGEPAGE);
 #endif
-  std::memset(p, 0, bytes);
   return p;
 }
 
-void libera_pixels(void* p) noexcept { std::free(p); }
+void libera_pixels(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes < GRANDE)
+    std::free(p);
+  else
+    munmap(p, arredonda(bytes));
+}
 
 }  // namespace imagorix::detail

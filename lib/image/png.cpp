@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/arquivo.h"
 #include "base/erro.h"
 #include "image/lebloco.h"
+#include "image/limite.h"
 #include "image/linhabin.h"
 
 namespace imagorix {
@@ -41,10 +43,18 @@ void aviso_png(png_structp, png_const_charp) {}
 
 // Interlaced files are decoded into a buffer for the whole picture, which
 // compressed data cannot be weighed against; above this they are refused.
-// Other files are read a row at a time into storage that grows as rows
-// arrive, so a header claiming a huge picture costs nothing until its rows
-// are really there.
+// Other files are read a row at a time straight into the page, whose
+// storage takes memory only as rows arrive (see image/pixels.h), so a header
+// claiming a huge picture costs nothing until its rows are really there.
 constexpr std::size_t MAX_ENTRELACADO = std::size_t{256} << 20;
+
+// No chunk a page needs holds more than this; a chunk claiming more (a
+// palette of suggestions, a text, a profile) is refused before its storage
+// is reserved. Picture data (IDAT) is read in pieces and not bound by it.
+constexpr png_alloc_size_t MAX_BLOCO = png_alloc_size_t{8} << 20;
+// Ancillary chunks kept at most: a file of millions of tiny text chunks
+// would otherwise hold them all.
+constexpr png_uint_32 MAX_BLOCOS = 1000;
 
 struct CABPNG {
   png_uint_32 nc = 0, nl = 0;
@@ -52,7 +62,17 @@ struct CABPNG {
   int canais = 1;  // per pixel after the transformations: 1 or 2 (grey), 3 or 4 (colour)
   std::size_t bytes_linha = 0;
   bool entrelacado = false;
+  int bits = 8;          // of a sample in the file
+  png_uint_32 imagens = 1;  // frames an animation declares
 };
+
+// An animation's control chunk: its first field is the number of frames.
+png_byte ACTL[5] = {'a', 'c', 'T', 'L', '\0'};
+// Chunks libpng knows that a page does not need: they are passed over
+// without being read into memory, so that no text, profile or palette of
+// suggestions can claim storage (libpng only warns about one too large and
+// then reserves it).
+png_byte IGNORADOS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
 
 bool le_cabecalho(CODEC* c, std::FILE* f, CABPNG* h) {
   if (setjmp(c->salto)) return false;
@@ -60,11 +80,25 @@ bool le_cabecalho(CODEC* c, std::FILE* f, CABPNG* h) {
   if (!c->png) return false;
   c->info = png_create_info_struct(c->png);
   if (!c->info) return false;
+  png_set_chunk_malloc_max(c->png, MAX_BLOCO);
+  png_set_chunk_cache_max(c->png, MAX_BLOCOS);
+  // An animation's frames follow the first picture in chunks of their own;
+  // its control chunk, before the picture, tells that they are there.
+  png_set_keep_unknown_chunks(c->png, PNG_HANDLE_CHUNK_NEVER, IGNORADOS, static_cast<int>(sizeof IGNORADOS / 5));
+  png_set_keep_unknown_chunks(c->png, PNG_HANDLE_CHUNK_ALWAYS, ACTL, 1);
   png_init_io(c->png, f);
   png_read_info(c->png, c->info);
   h->nc = png_get_image_width(c->png, c->info);
   h->nl = png_get_image_height(c->png, c->info);
+  png_unknown_chunkp desconhecidos = nullptr;
+  const int n = png_get_unknown_chunks(c->png, c->info, &desconhecidos);
+  for (int i = 0; i < n; ++i)
+    if (std::memcmp(desconhecidos[i].name, ACTL, 4) == 0 && desconhecidos[i].size >= 4) {
+      const png_byte* d = desconhecidos[i].data;
+      h->imagens = png_uint_32{d[0]} << 24 | png_uint_32{d[1]} << 16 | png_uint_32{d[2]} << 8 | d[3];
+    }
   const int prof = png_get_bit_depth(c->png, c->info), cor = png_get_color_type(c->png, c->info);
+  h->bits = prof;
   const bool trns = png_get_valid(c->png, c->info, PNG_INFO_tRNS) != 0;
   if (cor == PNG_COLOR_TYPE_GRAY && prof == 1 && !trns) {
     h->tipo = FOLHA::BINARIA;
@@ -82,18 +116,23 @@ bool le_cabecalho(CODEC* c, std::FILE* f, CABPNG* h) {
   return true;
 }
 
-bool le_linhas(CODEC* c, const CABPNG* h, std::vector<png_byte>* buf, std::vector<png_bytep>* linhas) {
+// Reads every row, handing each to guarda(r, row) as it arrives. Rows of an
+// interlaced file all arrive at the end, from a buffer of the whole picture.
+template <class G>
+bool le_linhas(CODEC* c, const CABPNG* h, std::vector<png_byte>* buf, std::vector<png_bytep>* linhas, G& guarda) {
   if (setjmp(c->salto)) return false;
   if (!h->entrelacado) {
+    buf->resize(h->bytes_linha);
     for (png_uint_32 r = 0; r < h->nl; ++r) {
-      buf->resize((r + std::size_t{1}) * h->bytes_linha);
-      png_read_row(c->png, buf->data() + r * h->bytes_linha, nullptr);
+      png_read_row(c->png, buf->data(), nullptr);
+      guarda(r, buf->data());
     }
   } else {
     buf->resize(h->nl * h->bytes_linha);
     linhas->resize(h->nl);
     for (png_uint_32 r = 0; r < h->nl; ++r) (*linhas)[r] = buf->data() + r * h->bytes_linha;
     png_read_image(c->png, linhas->data());
+    for (png_uint_32 r = 0; r < h->nl; ++r) guarda(r, (*linhas)[r]);
   }
   return true;
 }
@@ -110,6 +149,9 @@ struct LEITURA {
   erro(std::string("Erro LePng - ") + (c.msg[0] ? c.msg : "Arquivo PNG invalido"));
 }
 
+// Bits a pixel of each kind of page takes in memory.
+constexpr int BITS_FOLHA[] = {1, 8, 24};
+
 }  // namespace
 
 FOLHA LePng(ARQLE& arq) {
@@ -119,43 +161,55 @@ FOLHA LePng(ARQLE& arq) {
   // The classes hold at most INT_MAX pixels.
   if (h.nl > INT_MAX || h.nc > INT_MAX || std::uint64_t{h.nl} * h.nc > INT_MAX)
     erro("Erro LePng - Imagem grande demais");
+  detail::confere_descompressao("LePng", h.nl, h.nc, BITS_FOLHA[h.tipo]);
   if (h.entrelacado && std::uint64_t{h.nl} * h.bytes_linha > MAX_ENTRELACADO)
     erro("Erro LePng - Imagem entrelacada grande demais");
-  std::vector<png_byte> buf;
-  std::vector<png_bytep> linhas;
-  if (!le_linhas(&l.c, &h, &buf, &linhas)) erro_le(l.c);
 
   FOLHA f;
   f.tipo = h.tipo;
+  f.bits = h.bits;
+  f.imagens = static_cast<int>(std::min<png_uint_32>(h.imagens, INT_MAX));
   const int nl = static_cast<int>(h.nl), nc = static_cast<int>(h.nc);
-  const png_byte* b = buf.data();
-  switch (h.tipo) {
-    case FOLHA::BINARIA: {
-      f.bin.aloca(nl, nc);
-      for (int r = 0; r < nl; ++r, b += h.bytes_linha) detail::bytes_para_palavras(b, h.bytes_linha, f.bin.row(r), nc, false);
-      break;
-    }
-    case FOLHA::CINZA:
-      f.gry.aloca(nl, nc);
-      for (int r = 0; r < nl; ++r, b += h.bytes_linha) {
-        BYTE* d = f.gry.row(r);
-        if (h.canais == 1) std::memcpy(d, b, static_cast<std::size_t>(nc));
-        else
-          for (int k = 0; k < nc; ++k) d[k] = sobre_branco(b[2 * k], b[2 * k + 1]);
+  bool transparente = false;
+  // Each row goes into the page as it is decoded.
+  const auto guarda = [&](png_uint_32 r, const png_byte* b) {
+    switch (h.tipo) {
+      case FOLHA::BINARIA:
+        detail::bytes_para_palavras(b, h.bytes_linha, f.bin.row(static_cast<int>(r)), nc, false);
+        break;
+      case FOLHA::CINZA: {
+        BYTE* d = f.gry.row(static_cast<int>(r));
+        if (h.canais == 1) {
+          std::memcpy(d, b, static_cast<std::size_t>(nc));
+        } else {
+          for (int k = 0; k < nc; ++k) {
+            transparente |= b[2 * k + 1] != 255;
+            d[k] = sobre_branco(b[2 * k], b[2 * k + 1]);
+          }
+        }
+        break;
       }
-      break;
-    case FOLHA::COLORIDA:
-      f.cor.aloca(nl, nc);
-      for (int r = 0; r < nl; ++r, b += h.bytes_linha) {
-        COR* d = f.cor.row(r);
+      case FOLHA::COLORIDA: {
+        COR* d = f.cor.row(static_cast<int>(r));
         const png_byte* s = b;
         for (int k = 0; k < nc; ++k, s += h.canais) {
           const unsigned a = h.canais == 4 ? s[3] : 255;
+          transparente |= a != 255;
           d[k] = COR{sobre_branco(s[0], a), sobre_branco(s[1], a), sobre_branco(s[2], a)};
         }
+        break;
       }
-      break;
+    }
+  };
+  switch (h.tipo) {
+    case FOLHA::BINARIA: f.bin.aloca(nl, nc); break;
+    case FOLHA::CINZA: f.gry.aloca(nl, nc); break;
+    case FOLHA::COLORIDA: f.cor.aloca(nl, nc); break;
   }
+  std::vector<png_byte> buf;
+  std::vector<png_bytep> linhas;
+  if (!le_linhas(&l.c, &h, &buf, &linhas, guarda)) erro_le(l.c);
+  f.transparente = transparente;
   return f;
 }
 

@@ -12,6 +12,7 @@
 #include "base/erro.h"
 #include "base/lenum.h"
 #include "image/lebloco.h"
+#include "image/linhabin.h"
 
 namespace imagorix {
 
@@ -78,27 +79,18 @@ long long minimo_texto(const Cabecalho& h, int amostras) {
 // Sizes whose pixel count overflows an int end with the image's own
 // allocation message, before any other arithmetic on them. A regular file
 // shorter than the least its samples need ends with curto before anything is
-// allocated, and its pixels are then read straight into the image; from a
-// stream that cannot tell its length (a pipe) the values are collected as
-// they arrive and the image is sized only once they are all in, so that
-// neither way allocates for pixels the file does not hold.
-template <class T, class I, class LE, class GUARDA>
+// allocated. The pixels are then read straight into the image, whose storage
+// takes memory only as they arrive (see image/pixels.h): a pipe, which cannot
+// tell its length, costs no more than the values it really sends.
+template <class I, class LE, class GUARDA>
 void le_texto(I& img, ARQLE& a, const Cabecalho& h, int amostras, const std::string& curto, LE le,
               GUARDA guarda) {
   detail::recusa_estouro(img, h.nl, h.nc);
   const long long resta = a.remaining();
-  if (resta >= 0) {
-    if (minimo_texto(h, amostras) > resta) erro(curto);
-    img.resize(h.nl, h.nc);
-    for (int l = 0; l < linhas(img); ++l)
-      for (int c = 0; c < h.nc; ++c) guarda(l, c, le());
-    return;
-  }
-  const std::size_t n = detail::npixels(h.nl, h.nc);
-  std::vector<T> v;
-  for (std::size_t k = 0; k < n; ++k) v.push_back(le());
+  if (resta >= 0 && minimo_texto(h, amostras) > resta) erro(curto);
   img.resize(h.nl, h.nc);
-  for (std::size_t k = 0; k < n; ++k) guarda(static_cast<int>(k / h.nc), static_cast<int>(k % h.nc), v[k]);
+  for (int l = 0; l < linhas(img); ++l)
+    for (int c = 0; c < h.nc; ++c) guarda(l, c, le());
 }
 
 BYTE escala(long double fator, long long v) {
@@ -180,7 +172,7 @@ void lepbmt(IMGBIN& img, const std::string& nome) {
 void lepbmt(IMGBIN& img, ARQLE& a) {
   const Cabecalho h = le_cabecalho(a, PBMT, false);
   std::FILE* f = a.get();
-  le_texto<bool>(img, a, h, 1, "LeNum(bool)", [f] {
+  le_texto(img, a, h, 1, "LeNum(bool)", [f] {
     bool preto;
     LeNum(f, preto);
     return preto;
@@ -194,28 +186,18 @@ void lepbmb(IMGBIN& img, const std::string& nome) {
 
 void lepbmb(IMGBIN& img, ARQLE& a) {
   const Cabecalho h = le_cabecalho(a, PBMB, true);
-  const int nb = h.nc / 8 + (h.nc % 8 != 0);  // bytes per row
-  // The rows as stored, nb bytes each; a set bit is black.
+  const std::size_t nb = static_cast<std::size_t>(h.nc / 8 + (h.nc % 8 != 0));  // bytes per row
   detail::recusa_estouro(img, h.nl, h.nc);
-  std::vector<unsigned char> dados;
-  const std::size_t total = h.nl > 0 && h.nc > 0 ? std::size_t(nb) * std::size_t(h.nl) : 0;
-  detail::le_bloco(a, total, [&] {
-    dados.resize(total);
-    return dados.data();
-  }, msg(PBMB, "Fim inesperado"));
+  const std::string fim = msg(PBMB, "Fim inesperado");
+  const long long resta = a.remaining();
+  if (resta >= 0 && static_cast<unsigned long long>(resta) < nb * detail::npixels(h.nl, 1)) erro(fim);
+  // Each row goes into the image as it arrives (a set bit is black), so a
+  // pipe costs no more than the rows it sends.
   img.resize(h.nl, h.nc);
-  if (!linhas(img)) return;
-  // A row of bytes, zero-padded to whole words.
-  const int wpr = img.wpr();
-  std::vector<unsigned char> buf(std::size_t(wpr) * 4, 0);
-  const std::uint32_t usados = mascara_final(h.nc);
-  for (int l = 0; l < img.nl(); ++l) {
-    std::copy_n(dados.data() + std::size_t(l) * nb, nb, buf.data());
-    std::uint32_t* w = img.row(l);
-    const unsigned char* b = buf.data();
-    for (int k = 0; k < wpr; ++k, b += 4)
-      w[k] = ~(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3]);
-    w[wpr - 1] &= usados;  // spare bits cleared
+  std::vector<unsigned char> buf(nb);
+  for (int l = 0; l < linhas(img); ++l) {
+    if (!a.read(buf.data(), nb)) erro(fim);
+    detail::bytes_para_palavras(buf.data(), nb, img.row(l), h.nc, true);
   }
 }
 
@@ -224,11 +206,12 @@ void lepgmt(IMGGRY& img, const std::string& nome) {
   lepgmt(img, a);
 }
 
-void lepgmt(IMGGRY& img, ARQLE& a) {
+void lepgmt(IMGGRY& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PGMT, false);
+  if (maximo) *maximo = h.max;
   std::FILE* f = a.get();
   const long double fator = 255.0L / h.max;
-  le_texto<BYTE>(img, a, h, 1, falha_amostra(h.max), [&] { return amostra(f, h.max, fator); },
+  le_texto(img, a, h, 1, falha_amostra(h.max), [&] { return amostra(f, h.max, fator); },
                  [&](int l, int c, BYTE v) { img.row(l)[c] = v; });
 }
 
@@ -237,8 +220,9 @@ void lepgmb(IMGGRY& img, const std::string& nome) {
   lepgmb(img, a);
 }
 
-void lepgmb(IMGGRY& img, ARQLE& a) {
+void lepgmb(IMGGRY& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PGMB, true);
+  if (maximo) *maximo = h.max;
   le_amostras(img, a, PGMB, h, 1);
 }
 
@@ -247,11 +231,12 @@ void leppmt(IMGCOR& img, const std::string& nome) {
   leppmt(img, a);
 }
 
-void leppmt(IMGCOR& img, ARQLE& a) {
+void leppmt(IMGCOR& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PPMT, false);
+  if (maximo) *maximo = h.max;
   std::FILE* f = a.get();
   const long double fator = 255.0L / h.max;
-  le_texto<COR>(img, a, h, 3, falha_amostra(h.max), [&] {
+  le_texto(img, a, h, 3, falha_amostra(h.max), [&] {
     COR k;
     k.r = amostra(f, h.max, fator);
     k.g = amostra(f, h.max, fator);
@@ -265,8 +250,9 @@ void leppmb(IMGCOR& img, const std::string& nome) {
   leppmb(img, a);
 }
 
-void leppmb(IMGCOR& img, ARQLE& a) {
+void leppmb(IMGCOR& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PPMB, true);
+  if (maximo) *maximo = h.max;
   // COR is three packed bytes red, green, blue: the file's own layout.
   le_amostras(img, a, PPMB, h, 3);
 }

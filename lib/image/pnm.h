@@ -30,13 +30,14 @@ void lepgmb(IMGGRY& img, const std::string& nome);
 void leppmt(IMGCOR& img, const std::string& nome);
 void leppmb(IMGCOR& img, const std::string& nome);
 
-// The same on a file already open, from its start.
+// The same on a file already open, from its start. maximo, when given,
+// receives the file's maximum sample value.
 void lepbmt(IMGBIN& img, ARQLE& arq);
 void lepbmb(IMGBIN& img, ARQLE& arq);
-void lepgmt(IMGGRY& img, ARQLE& arq);
-void lepgmb(IMGGRY& img, ARQLE& arq);
-void leppmt(IMGCOR& img, ARQLE& arq);
-void leppmb(IMGCOR& img, ARQLE& arq);
+void lepgmt(IMGGRY& img, ARQLE& arq, int* maximo = nullptr);
+void lepgmb(IMGGRY& img, ARQLE& arq, int* maximo = nullptr);
+void leppmt(IMGCOR& img, ARQLE& arq, int* maximo = nullptr);
+void leppmb(IMGCOR& img, ARQLE& arq, int* maximo = nullptr);
 
 void imppbmt(const IMGBIN& img, const std::string& nome);
 void imppbmb(const IMGBIN& img, const std::string& nome);

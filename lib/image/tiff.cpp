@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "base/arquivo.h"
 #include "base/erro.h"
 #include "image/lebloco.h"
+#include "image/limite.h"
 #include "image/linhabin.h"
 
 namespace imagorix {
@@ -66,19 +68,42 @@ void desmapa_mem(thandle_t, void*, toff_t) {}
 
 // The codec's last error message, for the line that ends the program.
 std::string ultimo_erro;
+// While pixels are decoded, a warning is a damaged picture (a strip cut
+// short, a bad code): the decoder would go on and fill the rest with white.
+// Warnings about the directory (a private tag, a missing field it can work
+// out) are not, and stay silent.
+bool decodificando = false;
+std::string aviso_decodificacao;
 
-void erro_tiff(const char* modulo, const char* fmt, va_list ap) {
+std::string mensagem(const char* modulo, const char* fmt, va_list ap) {
   char buf[512];
   std::vsnprintf(buf, sizeof buf, fmt, ap);
-  ultimo_erro = (modulo && *modulo ? std::string(modulo) + ": " : std::string()) + buf;
+  return (modulo && *modulo ? std::string(modulo) + ": " : std::string()) + buf;
+}
+
+void erro_tiff(const char* modulo, const char* fmt, va_list ap) { ultimo_erro = mensagem(modulo, fmt, ap); }
+
+void aviso_tiff(const char* modulo, const char* fmt, va_list ap) {
+  if (decodificando && aviso_decodificacao.empty()) aviso_decodificacao = mensagem(modulo, fmt, ap);
 }
 
 // libtiff's handlers are process-wide, as the library is single-threaded.
 void prepara() {
   ultimo_erro.clear();
+  decodificando = false;
+  aviso_decodificacao.clear();
   TIFFSetErrorHandler(erro_tiff);
-  TIFFSetWarningHandler(nullptr);
+  TIFFSetWarningHandler(aviso_tiff);
 }
+
+// Marks the decoding of pixels, however it is left.
+struct DECODIFICANDO {
+  DECODIFICANDO() {
+    decodificando = true;
+    aviso_decodificacao.clear();
+  }
+  ~DECODIFICANDO() { decodificando = false; }
+};
 
 struct TIF {
   TIFF* t = nullptr;
@@ -87,13 +112,34 @@ struct TIF {
   }
 };
 
+struct OPCOES {
+  TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+  ~OPCOES() { TIFFOpenOptionsFree(o); }
+};
+
 TIFF* abre_mem(MEMORIA& m, const char* modo) {
-  return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                        desmapa_mem);
+  if (modo[0] == 'w')
+    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
+                          desmapa_mem);
+  OPCOES op;
+  if (!op.o) return nullptr;
+  // No single buffer of the codec may exceed what a decoded page may take
+  // (and a little more, for its tables): a directory claiming enormous
+  // strips is refused before they are reserved.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(op.o, static_cast<tmsize_t>(
+      std::min<std::size_t>(LimiteDescompressao(), std::size_t{PTRDIFF_MAX} / 2) + (std::size_t{1} << 20)));
+  return TIFFClientOpenExt("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
+                           desmapa_mem, op.o);
 }
 
 [[noreturn]] void falha(const char* quem, const char* padrao) {
   erro(std::string("Erro ") + quem + " - " + (ultimo_erro.empty() ? padrao : ultimo_erro));
+}
+
+// After each decoded piece: an error or a warning of the decoder ends here.
+void confere_leitura(bool ok) {
+  if (!ok) falha("LeTiff", "Leitura TIFF");
+  if (!aviso_decodificacao.empty()) erro("Erro LeTiff - " + aviso_decodificacao);
 }
 
 // Files read through a pipe are taken up to this size.
@@ -113,33 +159,42 @@ void carrega(ARQLE& arq, MEMORIA& m) {
 inline BYTE reduz16(std::uint16_t v) { return static_cast<BYTE>((v * 255u + 32767u) / 65535u); }
 
 // Rows decoded in chunks through the general RGBA path, for every layout the
-// scanline path does not take (tiles, palettes, other colour models, alpha).
-// Premultiplied samples over white: c + (255 - a).
-void le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, bool cinza, std::vector<BYTE>& g, std::vector<COR>& c) {
+// scanline path does not take (tiles, palettes, other colour models, alpha),
+// each chunk put into the page as it arrives. Premultiplied samples over
+// white: c + (255 - a). Gives whether some pixel was not fully opaque.
+bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
   char msg[1024] = {};
   if (!TIFFRGBAImageOK(t, msg)) erro(std::string("Erro LeTiff - ") + msg);
   TIFFRGBAImage img;
   if (!TIFFRGBAImageBegin(&img, t, 0, msg)) erro(std::string("Erro LeTiff - ") + msg);
+  struct FIM {
+    TIFFRGBAImage& i;
+    ~FIM() { TIFFRGBAImageEnd(&i); }
+  } fim{img};
   img.req_orientation = ORIENTATION_TOPLEFT;
   constexpr std::uint32_t BLOCO = 64;
   std::vector<std::uint32_t> raster;
-  bool ok = true;
-  for (std::uint32_t r0 = 0; r0 < nl && ok; r0 += BLOCO) {
+  bool transparente = false;
+  for (std::uint32_t r0 = 0; r0 < nl; r0 += BLOCO) {
     const std::uint32_t k = std::min(BLOCO, nl - r0);
     raster.assign(static_cast<std::size_t>(nc) * k, 0);
     img.row_offset = static_cast<int>(r0);
     img.col_offset = 0;
-    ok = TIFFRGBAImageGet(&img, raster.data(), nc, k) != 0;
-    for (std::size_t i = 0; i < raster.size(); ++i) {
-      const std::uint32_t p = raster[i];
-      const unsigned a = TIFFGetA(p), branco = 255 - a;
-      const auto sobre = [&](unsigned v) { return static_cast<BYTE>(std::min(255u, v + branco)); };
-      if (cinza) g.push_back(sobre(TIFFGetR(p)));
-      else c.push_back(COR{sobre(TIFFGetR(p)), sobre(TIFFGetG(p)), sobre(TIFFGetB(p))});
+    confere_leitura(TIFFRGBAImageGet(&img, raster.data(), nc, k) != 0);
+    const std::uint32_t* p = raster.data();
+    for (std::uint32_t r = r0; r < r0 + k; ++r) {
+      BYTE* g = f.tipo == FOLHA::CINZA ? f.gry.row(static_cast<int>(r)) : nullptr;
+      COR* c = f.tipo == FOLHA::COLORIDA ? f.cor.row(static_cast<int>(r)) : nullptr;
+      for (std::uint32_t j = 0; j < nc; ++j, ++p) {
+        const unsigned a = TIFFGetA(*p), branco = 255 - a;
+        transparente |= a != 255;
+        const auto sobre = [&](unsigned v) { return static_cast<BYTE>(std::min(255u, v + branco)); };
+        if (g) g[j] = sobre(TIFFGetR(*p));
+        else c[j] = COR{sobre(TIFFGetR(*p)), sobre(TIFFGetG(*p)), sobre(TIFFGetB(*p))};
+      }
     }
   }
-  TIFFRGBAImageEnd(&img);
-  if (!ok) falha("LeTiff", "Leitura TIFF");
+  return transparente;
 }
 
 // The fields the reader goes by, of the file's one page.
@@ -175,6 +230,26 @@ CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
   return k;
 }
 
+// Bits a pixel of each kind of page takes in memory.
+constexpr int BITS_FOLHA[] = {1, 8, 24};
+
+// Fax codes spend at least one bit on every row, so a bilevel page cannot
+// have more rows than eight times its coded bytes: a damaged or crafted
+// header claiming more is refused before anything is decoded.
+void confere_ccitt(TIFF* t, std::uint32_t nl) {
+  std::uint16_t comp = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &comp);
+  if (comp != COMPRESSION_CCITTRLE && comp != COMPRESSION_CCITTFAX3 && comp != COMPRESSION_CCITTFAX4 &&
+      comp != COMPRESSION_CCITTRLEW)
+    return;
+  const std::uint32_t pedacos = TIFFIsTiled(t) ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+  std::uint64_t total = 0;
+  for (std::uint32_t i = 0; i < pedacos; ++i) total += TIFFGetStrileByteCount(t, i);
+  if (std::uint64_t{nl} > 8 * total)
+    erro("Erro LeTiff - " + std::to_string(nl) + " linhas nao cabem em " + std::to_string(total) +
+         " bytes de dados CCITT");
+}
+
 }  // namespace
 
 FOLHA::Tipo TipoTiff(ARQLE& arq) {
@@ -190,65 +265,49 @@ FOLHA LeTiff(ARQLE& arq) {
   TIF t;
   const CAMPOS k = abre_pagina(m, t);
   const std::uint32_t nc = k.nc, nl = k.nl;
-  const std::uint16_t bps = k.bps, foto = k.foto;
-  const bool linhas = k.linhas;
+  detail::confere_descompressao("LeTiff", nl, nc, BITS_FOLHA[k.tipo]);
+  confere_ccitt(t.t, nl);
 
-  const bool preto_branco = k.tipo != FOLHA::COLORIDA;
   FOLHA f;
+  f.tipo = k.tipo;
+  f.bits = k.foto == PHOTOMETRIC_PALETTE ? 16 : k.bps;  // a palette's entries have 16 bits
   const int l = static_cast<int>(nl), c = static_cast<int>(nc);
-  if (linhas && bps == 1) {
-    f.tipo = FOLHA::BINARIA;
+  // Here 1 (or 255) is white: a file where 0 is white is inverted.
+  const bool inverte = k.foto == PHOTOMETRIC_MINISWHITE;
+  DECODIFICANDO d;
+  if (k.linhas && k.bps == 1) {
     const std::size_t bytes = (std::size_t{nc} + 7) / 8;
     if (static_cast<std::size_t>(TIFFScanlineSize(t.t)) != bytes) falha("LeTiff", "Linha de tamanho invalido");
-    std::vector<unsigned char> buf;
-    for (std::uint32_t r = 0; r < nl; ++r) {
-      buf.resize((r + std::size_t{1}) * bytes);
-      if (TIFFReadScanline(t.t, buf.data() + r * bytes, r, 0) < 0) falha("LeTiff", "Leitura TIFF");
-    }
-    // Here 1 is white: a file where 1 is black is inverted.
-    const bool inverte = foto == PHOTOMETRIC_MINISWHITE;
     f.bin.aloca(l, c);
-    const unsigned char* b = buf.data();
-    for (int r = 0; r < l; ++r, b += bytes) detail::bytes_para_palavras(b, bytes, f.bin.row(r), c, inverte);
-  } else if (linhas && (bps == 8 || bps == 16)) {
-    f.tipo = FOLHA::CINZA;
-    const std::size_t bytes = std::size_t{nc} * (bps / 8);
-    if (static_cast<std::size_t>(TIFFScanlineSize(t.t)) != bytes) falha("LeTiff", "Linha de tamanho invalido");
-    std::vector<unsigned char> buf;
+    std::vector<unsigned char> buf(bytes);
     for (std::uint32_t r = 0; r < nl; ++r) {
-      buf.resize((r + std::size_t{1}) * bytes);
-      if (TIFFReadScanline(t.t, buf.data() + r * bytes, r, 0) < 0) falha("LeTiff", "Leitura TIFF");
+      confere_leitura(TIFFReadScanline(t.t, buf.data(), r, 0) >= 0);
+      detail::bytes_para_palavras(buf.data(), bytes, f.bin.row(static_cast<int>(r)), c, inverte);
     }
+  } else if (k.linhas) {
+    const std::size_t bytes = std::size_t{nc} * (k.bps / 8);
+    if (static_cast<std::size_t>(TIFFScanlineSize(t.t)) != bytes) falha("LeTiff", "Linha de tamanho invalido");
     f.gry.aloca(l, c);
-    const bool inverte = foto == PHOTOMETRIC_MINISWHITE;
-    for (int r = 0; r < l; ++r) {
-      BYTE* d = f.gry.row(r);
-      const unsigned char* s = buf.data() + static_cast<std::size_t>(r) * bytes;
-      for (int k = 0; k < c; ++k) {
+    std::vector<unsigned char> buf(bytes);
+    for (std::uint32_t r = 0; r < nl; ++r) {
+      confere_leitura(TIFFReadScanline(t.t, buf.data(), r, 0) >= 0);
+      BYTE* g = f.gry.row(static_cast<int>(r));
+      for (int j = 0; j < c; ++j) {
         BYTE v;
-        if (bps == 8) {
-          v = s[k];
+        if (k.bps == 8) {
+          v = buf[j];
         } else {
           std::uint16_t x;
-          std::memcpy(&x, s + 2 * k, 2);  // libtiff gives native order
+          std::memcpy(&x, buf.data() + 2 * j, 2);  // libtiff gives native order
           v = reduz16(x);
         }
-        d[k] = inverte ? static_cast<BYTE>(255 - v) : v;
+        g[j] = inverte ? static_cast<BYTE>(255 - v) : v;
       }
     }
   } else {
-    const bool cinza = preto_branco;
-    f.tipo = cinza ? FOLHA::CINZA : FOLHA::COLORIDA;
-    std::vector<BYTE> g;
-    std::vector<COR> cs;
-    le_rgba(t.t, nc, nl, cinza, g, cs);
-    if (cinza) {
-      f.gry.aloca(l, c);
-      std::copy(g.begin(), g.end(), f.gry.data());
-    } else {
-      f.cor.aloca(l, c);
-      std::copy(cs.begin(), cs.end(), f.cor.data());
-    }
+    if (f.tipo == FOLHA::CINZA) f.gry.aloca(l, c);
+    else f.cor.aloca(l, c);
+    f.transparente = le_rgba(t.t, nc, nl, f);
   }
   return f;
 }

@@ -181,8 +181,6 @@ template <> struct TOKENS<CPXF> { static constexpr int n = 2; static constexpr c
 void guarda(IMGBIN& img, int l, int c, bool v) { img.set(l, c, v); }
 template <class P> void guarda(IMG<P>& img, int l, int c, const P& v) { img.row(l)[c] = v; }
 
-void copia(IMGBIN& img, const std::vector<BYTE>& v) { img.preenchebytes(v.data(), static_cast<int>(v.size())); }
-template <class P> void copia(IMG<P>& img, const std::vector<P>& v) { std::copy(v.begin(), v.end(), img.data()); }
 
 const char* classe(const IMGBIN&) { return "IMGBIN"; }
 template <class P> const char* classe(const IMG<P>&) { return detail::PIXTIPO<P>::nome; }
@@ -197,31 +195,20 @@ void le_txt(I& img, ARQLE& arq) {
   detail::recusa_estouro(img, nl, nc);
   const std::size_t n = detail::npixels(nl, nc);
 
+  // Each token takes at least one character and a separator from the next,
+  // so a file too short for the stated size is refused before allocating,
+  // with the message its reading would end with anyway. A pipe cannot tell
+  // its length; its values go straight into the image, whose storage takes
+  // memory only as they arrive (see image/pixels.h).
   const long long resta = arq.remaining();
-  if (resta >= 0) {
-    // Each token takes at least one character and a separator from the next,
-    // so a file too short for the stated size is refused before allocating,
-    // with the message its reading would end with anyway.
-    if (n > 0 && 2 * static_cast<long long>(n) * TOKENS<T>::n - 1 > resta) erro(TOKENS<T>::fim);
-    img.aloca(nl, nc);
-    for (int l = 0; l < nl; ++l)
-      for (int c = 0; c < nc; ++c) {
-        T v;
-        le_pixel(f, v);
-        guarda(img, l, c, v);
-      }
-  } else {
-    // A pipe or device: the size cannot be checked, so the values are
-    // collected as they come and the image is allocated once they are all in.
-    std::vector<std::conditional_t<std::is_same_v<T, bool>, BYTE, T>> v;
-    for (std::size_t k = 0; k < n; ++k) {
-      T x;
-      le_pixel(f, x);
-      v.push_back(x);
+  if (resta >= 0 && n > 0 && 2 * static_cast<long long>(n) * TOKENS<T>::n - 1 > resta) erro(TOKENS<T>::fim);
+  img.aloca(nl, nc);
+  for (int l = 0; l < nl; ++l)
+    for (int c = 0; c < nc; ++c) {
+      T v;
+      le_pixel(f, v);
+      guarda(img, l, c, v);
     }
-    img.aloca(nl, nc);
-    if (n > 0) copia(img, v);
-  }
 
   int x;
   LeNumOpt(f, x);

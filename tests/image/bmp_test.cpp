@@ -240,22 +240,22 @@ TEST(BmpDeath, HeaderSizesAreCheckedBeforeAllocating) {
   put_le32(b, 18, 1);
   put_le32(b, 22, INT_MAX);
   write_bytes(p, b);
-  EXPECT_EXIT((cap_address_space(), img.LeBmp(p)), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), img.LeBmp(p)), testing::ExitedWithCode(1),
               stderr_line("Erro IMGBIN::LeBmp - Fim inesperado "));
   put_le32(b, 22, std::uint32_t(-INT_MAX));
   write_bytes(p, b);
-  EXPECT_EXIT((cap_address_space(), img.LeBmp(p)), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), img.LeBmp(p)), testing::ExitedWithCode(1),
               stderr_line("Erro IMGBIN::LeBmp - Fim inesperado "));
   // A pipe cannot tell its length: its rows are counted as they arrive, so
   // the same header allocates nothing for the rows it does not deliver.
   put_le32(b, 22, INT_MAX);
-  EXPECT_EXIT((cap_address_space(), img.LeBmp(pipe_holding(b))), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), img.LeBmp(pipe_holding(b))), testing::ExitedWithCode(1),
               stderr_line("Erro IMGBIN::LeBmp - Fim inesperado "));
   // A pixel count beyond an int: the image's own allocation message.
   put_le32(b, 18, 65536);
   put_le32(b, 22, 65536);
   write_bytes(p, b);
-  EXPECT_EXIT((cap_address_space(), img.LeBmp(p)), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), img.LeBmp(p)), testing::ExitedWithCode(1),
               stderr_line("Erro IMGBIN::aloca - falta memoria "));
 }
 

@@ -70,8 +70,21 @@ int maxdif(const IMGCOR& a, const IMGCOR& b) {
 
 // A file written by libjpeg directly, not through the library: any number of
 // components and colour space, optionally progressive.
+// A one-component progressive scan script: the DC scan, then each AC
+// coefficient on its own, in one scan (Al 0) or, with refinement, in two.
+std::vector<jpeg_scan_info> varreduras(bool refina) {
+  std::vector<jpeg_scan_info> v;
+  v.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    v.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, 0, refina ? 1 : 0});
+    if (refina) v.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, 1, 0});
+  }
+  return v;
+}
+
 void jpeg_direto(const std::string& p, int nl, int nc, int planos, J_COLOR_SPACE cs,
-                 const std::vector<JSAMPLE>& amostras, bool progressivo) {
+                 const std::vector<JSAMPLE>& amostras, bool progressivo,
+                 const std::vector<jpeg_scan_info>* script = nullptr) {
   jpeg_compress_struct ci;
   jpeg_error_mgr em;
   ci.err = jpeg_std_error(&em);
@@ -86,6 +99,10 @@ void jpeg_direto(const std::string& p, int nl, int nc, int planos, J_COLOR_SPACE
   jpeg_set_defaults(&ci);
   jpeg_set_quality(&ci, 95, TRUE);
   if (progressivo) jpeg_simple_progression(&ci);
+  if (script) {
+    ci.scan_info = script->data();
+    ci.num_scans = static_cast<int>(script->size());
+  }
   jpeg_start_compress(&ci, TRUE);
   while (ci.next_scanline < ci.image_height) {
     JSAMPROW r = const_cast<JSAMPLE*>(&amostras[ci.next_scanline * nc * planos]);
@@ -215,21 +232,34 @@ TEST(Jpeg, ReadingErrors) {
   }
 }
 
-TEST(Jpeg, TruncatedDataIsReadWithTheLibrarysWarning) {
+// Data cut short or spoilt ends the read as libjpeg's errors do (its own
+// message, then ours) instead of being decoded with grey where data was
+// lost; a file of more scans than any real one has is refused before its
+// passes cost minutes, while one with many scans below the bound reads.
+TEST(Jpeg, DamagedDataAndTooManyScansEndTheRead) {
   const std::string p = scratch_path("jpg_trunc.jpg"), q = scratch_path("jpg_trunc_cut.jpg");
   ImpJpg(cinza(64, 64), p, 90);
-  Bytes b = read_bytes(p);
-  ASSERT_GT(b.size(), 40u);
-  b.resize(b.size() - 40);
-  write_bytes(q, b);
-  // Missing entropy data is a warning in libjpeg: the image keeps its size.
-  testing::internal::CaptureStderr();
+  const Bytes b = read_bytes(p);
+  ASSERT_GT(b.size(), 200u);
+  write_bytes(q, Bytes(b.begin(), b.end() - 40));
   IMGGRY g;
-  LeJpg(g, q);
-  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EXIT(LeJpg(g, q), testing::ExitedWithCode(1), "^Premature end of JPEG file\nErro: Leitura JPG \n$");
+  Bytes estragado = b;
+  for (std::size_t k = b.size() - 120; k < b.size() - 100; ++k) estragado[k] = 0xFF;
+  const std::string r = write_bytes(scratch_path("jpg_spoilt.jpg"), estragado);
+  EXPECT_EXIT(LeJpg(g, r), testing::ExitedWithCode(1), "^Corrupt JPEG data: [^\n]+\nErro: Leitura JPG \n$");
+
+  std::vector<JSAMPLE> s(64 * 64);
+  for (int k = 0; k < 64 * 64; ++k) s[k] = static_cast<JSAMPLE>((k * 7) ^ (k >> 6));
+  const std::vector<jpeg_scan_info> muitas = varreduras(true), bastantes = varreduras(false);
+  ASSERT_EQ(muitas.size(), 127u);
+  ASSERT_EQ(bastantes.size(), 64u);
+  const std::string m = scratch_path("jpg_127.jpg"), n = scratch_path("jpg_64.jpg");
+  jpeg_direto(m, 64, 64, 1, JCS_GRAYSCALE, s, true, &muitas);
+  jpeg_direto(n, 64, 64, 1, JCS_GRAYSCALE, s, true, &bastantes);
+  EXPECT_EXIT(LeJpg(g, m), testing::ExitedWithCode(1), stderr_line("Erro: Leitura JPG - mais de 100 varreduras"));
+  LeJpg(g, n);
   EXPECT_EQ(g.nl(), 64);
-  EXPECT_EQ(g.nc(), 64);
-  EXPECT_FALSE(err.empty());
 }
 
 // A header promising far more pixels than the file's bytes could code is
@@ -250,9 +280,9 @@ TEST(Jpeg, SizesBeyondWhatTheDataCouldCodeAreRefused) {
   // with the image's allocation message instead.
   IMGGRY g;
   IMGCOR c;
-  EXPECT_EXIT((cap_address_space(), LeJpg(g, q)), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
-  EXPECT_EXIT((cap_address_space(), LeJpg(c, q)), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
-  EXPECT_EXIT((cap_address_space(), LeJpg(g, pipe_holding(b))), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
+  EXPECT_EXIT((cap_memory(), LeJpg(g, q)), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
+  EXPECT_EXIT((cap_memory(), LeJpg(c, q)), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
+  EXPECT_EXIT((cap_memory(), LeJpg(g, pipe_holding(b))), testing::ExitedWithCode(1), "^Erro: Leitura JPG \n$");
 
   // Uniform images: among the most compressible files a coder writes.
   ImpJpg(IMGGRY(1000, 1200, BYTE(255)), p, 90);

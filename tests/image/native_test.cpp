@@ -151,9 +151,9 @@ TEST(NativeDeath, FilesCutShortAndSizesTheFileCannotHold) {
   b = cabecalho("IMGCPX*", 8, 30000, 30000);
   b.resize(b.size() + 100, 0);
   write_bytes(p, b);
-  EXPECT_EXIT((cap_address_space(), IMGCPX().LeImg(p)), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), IMGCPX().LeImg(p)), testing::ExitedWithCode(1),
               stderr_line("Erro IMGCPX::LeImg - Fim inesperado "));
-  EXPECT_EXIT((cap_address_space(), IMGCPX().LeImg(pipe_holding(b))), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), IMGCPX().LeImg(pipe_holding(b))), testing::ExitedWithCode(1),
               stderr_line("Erro IMGCPX::LeImg - Fim inesperado "));
   // Sizes whose pixel count overflows give the allocation message.
   write_bytes(p, cabecalho("IMGSHT*", 2, 1 << 16, 1 << 16));

@@ -168,7 +168,7 @@ TEST(PngDeath, DamagedFilesEndWithOneLine) {
   // before storage for the claim is taken.
   Bytes enorme = b;
   for (int k : {16, 20}) enorme[k] = 0, enorme[k + 1] = 0, enorme[k + 2] = 0x7F, enorme[k + 3] = 0xFF;
-  EXPECT_EXIT((cap_address_space(), LePng(write_bytes(scratch_path("enorme.png"), enorme))), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), LePng(write_bytes(scratch_path("enorme.png"), enorme))), testing::ExitedWithCode(1),
               "^Erro LePng - [^\n]+\n$");
   EXPECT_EXIT(LePng(scratch_path("nao/ha.png")), testing::ExitedWithCode(1),
               stderr_line("Erro LePng - Abertura de  " + scratch_path("nao/ha.png")));

@@ -251,13 +251,13 @@ TEST(PnmDeath, HeaderSizesAreCheckedBeforeAllocating) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     write_text(p, k.arquivo);
-    EXPECT_EXIT((cap_address_space(), k.le()), testing::ExitedWithCode(1), stderr_line(k.msg + " "));
+    EXPECT_EXIT((cap_memory(), k.le()), testing::ExitedWithCode(1), stderr_line(k.msg + " "));
   }
   // A pipe cannot tell its length: the pixels are taken as they arrive, and
   // the image is sized only once they are all in.
   for (const Caso& k : casos) {
     SCOPED_TRACE(std::string(k.nome) + " from a pipe");
-    EXPECT_EXIT((cap_address_space(), p = pipe_holding(k.arquivo), k.le()), testing::ExitedWithCode(1),
+    EXPECT_EXIT((cap_memory(), p = pipe_holding(k.arquivo), k.le()), testing::ExitedWithCode(1),
                 stderr_line(k.msg + " "));
   }
 }

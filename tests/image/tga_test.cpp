@@ -284,7 +284,7 @@ TEST(TgaDeath, MissingPixelDataIsRefusedBeforeAllocating) {
     EXPECT_EXIT(k.le(p), testing::ExitedWithCode(1), stderr_line(k.fim));
     // A large stated size in a small file.
     write_bytes(p, tga(k.tipo, 40000, 40000, Bytes(100, 0), 0x20, mapa));
-    EXPECT_EXIT((cap_address_space(), k.le(p)), testing::ExitedWithCode(1), stderr_line(k.fim));
+    EXPECT_EXIT((cap_memory(), k.le(p)), testing::ExitedWithCode(1), stderr_line(k.fim));
     // The map cut short leaves no pixel data at all.
     if (k.tipo == MAPA) {
       Bytes b = tga(MAPA, 1, 1, {}, 0x20, MAPA6);

@@ -195,3 +195,60 @@ TEST(TiffDeath, SeveralPagesAndDamagedFilesEndWithOneLine) {
               stderr_line("Erro ImpTiff - Tamanho invalido "));
   EXPECT_FALSE(exists(scratch_path("neg.tif")));
 }
+
+namespace {
+
+// The entry of a tag in the first directory of a little-endian TIFF: its
+// value field, where a LONG or SHORT that fits is held.
+std::size_t campo(const Bytes& b, std::uint16_t tag) {
+  std::size_t d = b[4] | b[5] << 8 | b[6] << 16 | std::size_t{b[7]} << 24;
+  const int n = b[d] | b[d + 1] << 8;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t e = d + 2 + 12 * static_cast<std::size_t>(i);
+    if ((b[e] | b[e + 1] << 8) == tag) return e + 8;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+  return 0;
+}
+
+void poe32(Bytes& b, std::size_t k, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[k + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t le32(const Bytes& b, std::size_t k) {
+  return b[k] | b[k + 1] << 8 | b[k + 2] << 16 | std::uint32_t{b[k + 3]} << 24;
+}
+
+}  // namespace
+
+// A fax page whose coded data is cut short or spoilt is refused with the
+// decoder's own report instead of being read with its missing rows white;
+// a header claiming more rows than the coded bytes can hold is refused
+// before anything is decoded.
+TEST(TiffDeath, DamagedFaxPagesAreRefusedNotFilledWithWhite) {
+  IMGBIN pagina(300, 200);
+  for (int l = 0; l < 300; ++l)
+    for (int c = 0; c < 200; ++c) pagina.set(l, c, (l / 7 + c / 5) % 3 != 0);
+  const std::string bom = scratch_path("fax.tif");
+  ImpTiff(pagina, bom);
+  const Bytes b = read_bytes(bom);
+  ASSERT_TRUE(same_pixels(LeTiff(bom).bin, pagina));
+  const std::size_t contagem = campo(b, TIFFTAG_STRIPBYTECOUNTS), inicio = campo(b, TIFFTAG_STRIPOFFSETS);
+  const std::uint32_t bytes = le32(b, contagem);
+
+  Bytes metade = b;
+  poe32(metade, contagem, bytes / 2);
+  Bytes estragado = b;
+  for (std::uint32_t k = bytes / 3; k < bytes / 3 + 16; ++k) estragado[le32(b, inicio) + k] ^= 0x5A;
+  Bytes alto = b;
+  poe32(alto, campo(b, TIFFTAG_IMAGELENGTH), 8 * bytes + 1);
+  poe32(alto, campo(b, TIFFTAG_ROWSPERSTRIP), 8 * bytes + 1);
+  for (const auto& [nome, arquivo] : {std::pair{"strip cut in half", metade}, {"codes spoilt", estragado}}) {
+    SCOPED_TRACE(nome);
+    const std::string p = write_bytes(scratch_path("fax_danificado.tif"), arquivo);
+    EXPECT_EXIT(LeTiff(p), testing::ExitedWithCode(1), "^Erro LeTiff - Fax4Decode: [^\n]+\n$");
+  }
+  EXPECT_EXIT(LeTiff(write_bytes(scratch_path("fax_alto.tif"), alto)), testing::ExitedWithCode(1),
+              stderr_line("Erro LeTiff - " + std::to_string(8 * bytes + 1) + " linhas nao cabem em " +
+                          std::to_string(bytes) + " bytes de dados CCITT "));
+}

@@ -228,8 +228,8 @@ TEST(TxtDeath, FilesThatEndOrGoWrongInsideThePixels) {
 TEST(TxtDeath, SizesTheFileCannotHoldAreRefusedBeforeAllocating) {
   const std::string p = scratch_path("enorme.txt");
   write_text(p, "30000 30000 1 2 3");
-  EXPECT_EXIT((cap_address_space(), IMGDBL().LeTxt(p)), testing::ExitedWithCode(1), stderr_line("LeNum(double) "));
-  EXPECT_EXIT((cap_address_space(), IMGBIN().LeTxt(p)), testing::ExitedWithCode(1), stderr_line("LeNum(bool) "));
+  EXPECT_EXIT((cap_memory(), IMGDBL().LeTxt(p)), testing::ExitedWithCode(1), stderr_line("LeNum(double) "));
+  EXPECT_EXIT((cap_memory(), IMGBIN().LeTxt(p)), testing::ExitedWithCode(1), stderr_line("LeNum(bool) "));
   // One value short of the smallest file that could hold them.
   write_text(p, "1 2\n1 2 3 4 5");
   EXPECT_EXIT(IMGCOR().LeTxt(p), testing::ExitedWithCode(1), stderr_line("LeNum(BYTE) "));
@@ -238,7 +238,7 @@ TEST(TxtDeath, SizesTheFileCannotHoldAreRefusedBeforeAllocating) {
   EXPECT_EXIT(IMGGRY().LeTxt(p), testing::ExitedWithCode(1), stderr_line("Erro IMGGRY::aloca - Falta memoria "));
   EXPECT_EXIT(IMGBIN().LeTxt(p), testing::ExitedWithCode(1), stderr_line("Erro IMGBIN::aloca - falta memoria "));
   // From a pipe the size cannot be checked: the values run out instead.
-  EXPECT_EXIT((cap_address_space(), IMGCPX().LeTxt(pipe_holding("30000 30000 1 2 3"))), testing::ExitedWithCode(1),
+  EXPECT_EXIT((cap_memory(), IMGCPX().LeTxt(pipe_holding("30000 30000 1 2 3"))), testing::ExitedWithCode(1),
               stderr_line("LeNum(FLT) "));
 }
 

@@ -129,6 +129,39 @@ inline void cap_address_space() {
 #endif
 }
 
+// The most memory a process under cap_memory may hold at once, in KiB, by
+// default.
+inline constexpr long CAP_MEMORY_KB = 512 << 10;
+inline long cap_memory_kb = CAP_MEMORY_KB;
+
+// Peak resident memory of this process since the last reset, in KiB.
+inline long peak_resident_kb() {
+  std::ifstream f("/proc/self/status");
+  std::string linha;
+  while (std::getline(f, linha))
+    if (linha.rfind("VmHWM:", 0) == 0) return std::strtol(linha.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Inside a death test: this process may reserve address space for a large
+// picture (the image classes map large blocks and take memory only as rows
+// are written), but must not hold more than CAP_MEMORY_KB of memory at once.
+// The peak is measured from here on and checked when the process ends
+// through exit (as every error does): above the cap it ends with status 3
+// instead, which fails a test expecting status 1. A bound on the address
+// space well above the claims the tests make stops a runaway at once.
+inline void cap_memory(long kb = CAP_MEMORY_KB) {
+  { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak
+  cap_memory_kb = kb;
+  std::atexit([] {
+    if (peak_resident_kb() > cap_memory_kb) std::_Exit(3);
+  });
+#ifndef __SANITIZE_ADDRESS__
+  const rlimit r{rlim_t{64} << 30, rlim_t{64} << 30};
+  setrlimit(RLIMIT_AS, &r);
+#endif
+}
+
 // Inside a death test: caps the size of the files this process writes, so
 // that a write fails part way, as it would on a full disk, instead of the
 // process being stopped by SIGXFSZ.

@@ -249,7 +249,7 @@ TEST(LeAviDeathTest, GreyRefusals) {
     const std::string p = write_bytes(scratch_path("mau.avi"), k.b);
     EXPECT_EXIT(
         {
-          cap_address_space();
+          cap_memory();
           I3DGRY s;
           LeAvi(s, p);
         },
@@ -258,7 +258,7 @@ TEST(LeAviDeathTest, GreyRefusals) {
   }
   EXPECT_EXIT(
       {
-        cap_address_space();
+        cap_memory();
         I3DGRY s;
         LeAvi(s, pipe_holding(Bytes(enorme.begin(), enorme.begin() + 1340)));
       },
@@ -371,7 +371,7 @@ TEST(LeAviDeathTest, ColourRefusals) {
   for (const Caso& k : casos) {
     const std::string p = write_bytes(scratch_path("mau.avi"), k.b);
     const RunResult r = run_in_child([&] {
-      cap_address_space();
+      cap_memory();
       I3DCOR s;
       LeAvi(s, p);
       return 0;
@@ -382,7 +382,7 @@ TEST(LeAviDeathTest, ColourRefusals) {
   }
   EXPECT_EXIT(
       {
-        cap_address_space();
+        cap_memory();
         I3DCOR s;
         LeAvi(s, pipe_holding(enorme));
       },

@@ -126,7 +126,7 @@ TEST(I3DDeathTest, SizesThatDoNotFit) {
   for (const auto& [f, msg] : casos)
     EXPECT_EXIT(
         {
-          cap_address_space();
+          cap_memory();
           f();
         },
         testing::ExitedWithCode(1), stderr_line(msg));

@@ -132,7 +132,7 @@ TEST(NativoSeqDeathTest, RefusedFiles) {
     const std::string p = write_bytes(scratch_path("mau.img"), k.b);
     EXPECT_EXIT(
         {
-          cap_address_space();
+          cap_memory();
           I3DFLT s;
           s.LeImg(p);
         },
@@ -141,7 +141,7 @@ TEST(NativoSeqDeathTest, RefusedFiles) {
     // From a pipe, whose length is unknown, the frames are read as they come.
     EXPECT_EXIT(
         {
-          cap_address_space();
+          cap_memory();
           I3DFLT s;
           s.LeImg(pipe_holding(k.b));
         },
