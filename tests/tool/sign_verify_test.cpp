@@ -413,7 +413,8 @@ TEST(SignVerify, FormatsOfTheFiles) {
     const char* magic;
   };
   for (const Copy& c : {Copy{"fmt.pbm", "fmt.pbm", "P4"}, Copy{"fmt_plain.pbm1", "fmt_plain.pbm", "P1"},
-                        Copy{"fmt.txt", "fmt.txt", ""}}) {
+                        Copy{"fmt.txt", "fmt.txt", ""}, Copy{"fmt.png", "fmt.png", "\x89PNG"},
+                        Copy{"fmt.tif", "fmt.tif", "II*"}}) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(scratch_path(c.path));
     imagorix::imp(m, scratch_path(c.name));

@@ -1,9 +1,10 @@
 // Tampering with a marked image: every change of one pixel, and every
-// change of one byte of the marked BMP file that alters a decoded pixel or
-// makes the file unreadable, must make kova v fail with one error line,
-// status 1 and no output file. Byte changes that leave every pixel as it was
-// (fields the reader ignores, row padding) must still verify and restore the
-// original.
+// change of one byte of the marked BMP file that alters a pixel as the file
+// shows it (a pixel bit, a palette colour) or makes the file unreadable,
+// must make kova v fail with one error line, status 1 and no output file.
+// Byte changes that leave every pixel as it was shown (fields the reader
+// ignores, the palette's spare bytes, row padding) must still verify and
+// restore the original.
 //
 // Byte values tried per offset: for the 62 header and palette bytes, every
 // single-bit flip, 0x00, 0xFF and the value plus and minus one; for the
@@ -23,6 +24,7 @@
 #include "driver.h"
 #include "image/imgbin.h"
 #include "image/leimp.h"
+#include "image/mostrada.h"
 #include "kova_run.h"
 #include "support/files.h"
 #include "support/images.h"
@@ -56,15 +58,17 @@ IMGBIN page() {
   return b;
 }
 
-// How the library decodes a file, judged in a child because a refusal ends
-// the process.
+// How the library reads a file as it is shown, judged in a child because a
+// refusal ends the process.
 enum class Decoded { SAME, OTHER, UNREADABLE };
 
 Decoded decode(const std::string& name, const IMGBIN& reference) {
   const int status = testsupport::run_in_child([&] {
                        IMGBIN img;
-                       imagorix::le(img, name);
-                       return testsupport::same_pixels(img, reference) ? 0 : 2;
+                       return imagorix::LeMostrada(img, name) == imagorix::MOSTRA::PRETO_E_BRANCO &&
+                                      testsupport::same_pixels(img, reference)
+                                  ? 0
+                                  : 2;
                      }).status;
   return status == 0 ? Decoded::SAME : status == 2 ? Decoded::OTHER : Decoded::UNREADABLE;
 }

@@ -1,0 +1,38 @@
+// A binary page read exactly as its file shows it.
+//
+// le reads a binary page through the class rules: grey and colour pictures
+// are thresholded, a palette is reduced to its two grey levels, only the
+// first picture of a file is taken. That is right for a page about to be
+// processed, and wrong for one whose pixels must be the ones a person sees:
+// a light grey box, coloured text, a palette of two whites or a second frame
+// shown to the reader would not be among the pixels read. LeMostrada reads a
+// page only when the file shows one picture of pure black and pure white
+// pixels, and otherwise says what else it shows.
+#pragma once
+#include <string>
+
+#include "image/imgbin.h"
+
+namespace imagorix {
+
+class ARQLE;
+
+enum class MOSTRA {
+  PRETO_E_BRANCO,  // one picture, every pixel pure black or pure white: read
+  CINZA,           // grey levels between black and white
+  CORES,           // colours other than black and white
+  PALETA,          // a 1-bit palette whose two colours are not black and white
+  TRANSPARENCIA,   // pixels not fully opaque, which a viewer shows on its own ground
+  PROFUNDA,        // samples finer than 8 bits, whose levels are not all told apart here
+  VARIAS,          // more than one picture (an animation's frames)
+  PERDAS,          // a lossy format (JPEG): its pixels depend on the decoder
+};
+
+// Reads nome into img when it shows one pure black-and-white picture; img
+// is left empty otherwise. Files of no known type, or of a type a binary
+// page is never read from, end the program as le does; so do damaged files.
+MOSTRA LeMostrada(IMGBIN& img, const std::string& nome);
+// The same on a file opened with ARQLE::VOLTA and not read from yet.
+MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq);
+
+}  // namespace imagorix
