@@ -1,11 +1,15 @@
 // How a page is keyed: numeric keys and key files.
 #include "keying.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "base/bitref.h"
@@ -35,6 +39,14 @@ void put32(crypto_generichash_state& s, std::uint32_t v) {
   crypto_generichash_update(&s, b, 4);
 }
 
+// A file descriptor, closed however its holder ends.
+struct DESCRITOR {
+  int fd;
+  ~DESCRITOR() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 // A buffer of key material, cleared however its holder ends.
 struct SECRET {
   std::vector<unsigned char> b;
@@ -47,17 +59,32 @@ struct SECRET {
 
 KEYFILE::KEYFILE(const std::string& path) {
   init_sodium();
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) erro("Error: key file cannot be read:", path);
-  // Read without a stdio buffer of its own, so that no copy of the key is
-  // left behind in one.
-  std::setvbuf(f.get(), nullptr, _IONBF, 0);
+  // Opened without waiting, since a FIFO with no writer would hold the open
+  // itself for ever; only a regular file, whose bytes are all there, is
+  // taken. Read with no stdio buffer, so that no copy of the key is left
+  // behind in one.
+  const DESCRITOR f{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  struct stat st;
+  if (f.fd < 0 || fstat(f.fd, &st) != 0) erro("Error: key file cannot be read:", path);
+  if (!S_ISREG(st.st_mode)) erro("Error: key file is not a regular file:", path);
   SECRET s;
   s.b.resize(static_cast<std::size_t>(MaxBytes) + 1);
-  const std::size_t n = std::fread(s.b.data(), 1, s.b.size(), f.get());
-  if (std::ferror(f.get())) erro("Error: key file cannot be read:", path);
+  std::size_t n = 0;
+  while (n < s.b.size()) {
+    const ssize_t k = read(f.fd, s.b.data() + n, s.b.size() - n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) erro("Error: key file cannot be read:", path);
+    if (k == 0) break;
+    n += static_cast<std::size_t>(k);
+  }
   if (n < static_cast<std::size_t>(Bytes)) erro("Error: key file holds fewer than 32 bytes:", path);
   if (n > static_cast<std::size_t>(MaxBytes)) erro("Error: key file holds more than 1048576 bytes:", path);
+  // One byte repeated is no secret, whatever the length (a file of zeros
+  // made by mistake, say).
+  const unsigned char primeiro = s.b[0];
+  if (std::all_of(s.b.begin(), s.b.begin() + static_cast<std::ptrdiff_t>(n),
+                  [primeiro](unsigned char c) { return c == primeiro; }))
+    erro("Error: key file bytes are all the same:", path);
   crypto_generichash_state h;
   crypto_generichash_init(&h, nullptr, 0, sizeof k_);
   crypto_generichash_update(&h, reinterpret_cast<const unsigned char*>(KeyLabel), sizeof KeyLabel);

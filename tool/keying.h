@@ -29,8 +29,9 @@ class KEYFILE {
   static constexpr int Bytes = 32;       // least a key file may hold
   static constexpr long MaxBytes = 1 << 20;  // most that is read
 
-  // Reads path; a file that cannot be read, holds fewer than 32 bytes or
-  // more than MaxBytes ends the process with one "Error: ..." line.
+  // Reads path; a file that cannot be read, is not a regular file (a FIFO,
+  // a device), holds fewer than 32 bytes or more than MaxBytes, or holds one
+  // byte value throughout ends the process with one "Error: ..." line.
   explicit KEYFILE(const std::string& path);
   ~KEYFILE();
   KEYFILE(const KEYFILE&) = delete;

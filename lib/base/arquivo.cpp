@@ -3,6 +3,7 @@
 #include "base/arquivo.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -188,53 +189,86 @@ std::string pasta(const std::string& p) {
   return k == std::string::npos ? std::string() : p.substr(0, k + 1);
 }
 
+// nome opened with open(2)'s flags, so that a writer can say exactly whether
+// a file is created or truncated, as a stream for writing in modo.
+std::FILE* abre_direto(const std::string& nome, int flags, const char* modo) {
+  const int fd = open(nome.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, modo);
+  if (!f) ::close(fd);
+  return f;
+}
+
 }  // namespace
 
 ARQIMP::ARQIMP(const std::string& nome, const char* modo, const std::string& who,
                const std::string& abertura, const std::string& buffer, bool nome_depois)
     : nome_(nome), who_(who) {
   // Where the new content goes: the file itself, or through a link its
-  // target. Something that is neither a regular file nor missing (a device, a
-  // pipe) is written directly, and so is a link to nothing.
+  // target. An existing file is only ever replaced whole: it is never opened
+  // for writing, so that nothing can leave it truncated or half written.
   struct stat st, lst;
   const bool existe = stat(nome.c_str(), &st) == 0;
   const bool ligacao = lstat(nome.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-  // A file the process may not write is not replaced either: opening it
-  // fails below with the caller's message, as it always has.
-  const bool gravavel = !existe || access(nome.c_str(), W_OK) == 0;
-  if (gravavel && (existe ? S_ISREG(st.st_mode) : !ligacao)) {
+  // The second text of an opening failure.
+  const std::string nome_abertura = nome_depois ? nome : std::string();
+  if (existe && S_ISREG(st.st_mode)) {
+    // A file the process may not write is refused as its opening would be.
+    if (access(nome.c_str(), W_OK) != 0) erro(abertura, nome_abertura);
     destino_ = nome;
-    if (existe && ligacao) {
+    if (ligacao) {
       char real[PATH_MAX];
       if (realpath(nome.c_str(), real)) destino_ = real;
     }
-    std::string t = pasta(destino_) + ".imagorix-XXXXXX";
-    const int fd = mkstemp(t.data());
-    if (fd >= 0) {
-      if (fchmod(fd, existe ? (st.st_mode & 07777) : permissao_nova()) == 0 && (f_ = fdopen(fd, modo))) {
-        temporario_ = t;
-        regular_ = true;
-        substitui_ = existe;
-        pendente(t);
-      } else {
-        ::close(fd);
-        std::remove(t.c_str());
-      }
+    // No temporary file beside it (a folder the process cannot write, a
+    // disk with no free inode): the old file is kept and the write refused.
+    if (!temporario(modo, st.st_mode & 07777)) erro("Erro " + who_ + " - Falha de arquivo temporario ", nome);
+    substitui_ = true;
+  } else if (!existe && !ligacao) {
+    destino_ = nome;
+    if (!temporario(modo, permissao_nova())) {
+      // A new name is written in place when no temporary file can be made,
+      // created here and so removed again if the write fails. It must not
+      // exist by then: a file that appeared meanwhile is not overwritten.
+      destino_.clear();
+      f_ = abre_direto(nome, O_WRONLY | O_CREAT | O_EXCL, modo);
+      if (!f_) erro(abertura, nome_abertura);
+      regular_ = true;
     }
-  }
-  // No temporary file could be made (a folder that cannot be written, for
-  // instance): the file is written in place, as a device is.
-  if (!f_) {
-    destino_.clear();
-    f_ = std::fopen(nome.c_str(), modo);
-    if (!f_) erro(abertura, nome_depois ? nome : "");
-    regular_ = is_regular(f_);
+  } else {
+    // A device or a pipe, written as it is, neither created nor truncated;
+    // and a link to nothing, which creates its target.
+    f_ = abre_direto(nome, O_WRONLY | (existe ? 0 : O_CREAT), modo);
+    if (!f_) erro(abertura, nome_abertura);
+    if (is_regular(f_)) {
+      // A regular file took the name after it was looked at: it is kept.
+      if (existe) {
+        std::fclose(f_);
+        f_ = nullptr;
+        erro("Erro " + who_ + " - Falha de arquivo temporario ", nome);
+      }
+      regular_ = true;
+    }
   }
   buf_.reset(new (std::nothrow) char[IOBUF]);
   if (!buf_ || std::setvbuf(f_, buf_.get(), _IOFBF, IOBUF) != 0) {
     discard();
     erro(buffer);
   }
+}
+
+bool ARQIMP::temporario(const char* modo, mode_t permissao) {
+  std::string t = pasta(destino_) + ".imagorix-XXXXXX";
+  const int fd = mkstemp(t.data());
+  if (fd < 0) return false;
+  if (fchmod(fd, permissao) != 0 || !(f_ = fdopen(fd, modo))) {
+    ::close(fd);
+    std::remove(t.c_str());
+    return false;
+  }
+  temporario_ = t;
+  pendente(t);
+  return true;
 }
 
 ARQIMP::~ARQIMP() {

@@ -14,7 +14,10 @@
 // it replaces a file, on the disk), so a failed or interrupted write leaves
 // the old file as it was; a failed write, flush or close removes the
 // temporary file and ends with "Erro <who> - Falha de escrita " and the file
-// name. Devices and pipes are written directly.
+// name. An existing file is never written in place: when no temporary file
+// can be made beside it, the write ends before anything is written with
+// "Erro <who> - Falha de arquivo temporario " and the name. A new name then
+// is written in place. Devices and pipes are written directly.
 #pragma once
 #include <sys/types.h>
 
@@ -106,6 +109,9 @@ class ARQIMP {
   void close();
 
  private:
+  // Opens a temporary file beside destino_ with the given permissions;
+  // false when none can be made.
+  bool temporario(const char* modo, mode_t permissao);
   [[noreturn]] void falha();
   void discard();
   // Removes what was written of a file that failed.

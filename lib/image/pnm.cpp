@@ -141,10 +141,13 @@ void le_amostras(I& img, ARQLE& a, const Formato& fm, const Cabecalho& h, int am
   if (nb && h.max != 255) Tabela(h.max).aplica(reinterpret_cast<BYTE*>(img.data()), nb);
 }
 
+// A writer's file, created only for an image with rows and columns: the
+// readers here take a header of zero width or height, but other programs
+// refuse such a file.
 template <class I>
 ARQIMP abre_imp(const char* fn, const I& img, const std::string& nome) {
   const std::string f(fn);
-  detail::recusa_negativo(img.nl(), img.nc(), "Erro " + f);
+  if (img.nl() <= 0 || img.nc() <= 0) erro("Erro " + f + " - Tamanho invalido");
   return ARQIMP(nome, "wb", f, "Erro " + f + " - Abertura de ", "Erro " + f + " - Faltou memoria setvbuf");
 }
 
@@ -260,9 +263,9 @@ void leppmb(IMGCOR& img, ARQLE& a, int* maximo) {
 void imppbmt(const IMGBIN& img, const std::string& nome) {
   ARQIMP a = abre_imp("imppbmt", img, nome);
   cabecalho(a, "P1", img.nl(), img.nc(), false);
-  std::string buf(2 * std::size_t(img.nc() > 0 ? img.nc() : 0) + 1, ' ');
+  std::string buf(2 * std::size_t(img.nc()) + 1, ' ');
   buf.back() = '\n';
-  for (int l = 0; l < linhas(img); ++l) {
+  for (int l = 0; l < img.nl(); ++l) {
     for (int c = 0; c < img.nc(); ++c) buf[2 * std::size_t(c)] = img.get(l, c) ? '0' : '1';
     a.write(buf.data(), buf.size());
   }
@@ -272,28 +275,26 @@ void imppbmt(const IMGBIN& img, const std::string& nome) {
 void imppbmb(const IMGBIN& img, const std::string& nome) {
   ARQIMP a = abre_imp("imppbmb", img, nome);
   cabecalho(a, "P4", img.nl(), img.nc(), false);
-  if (linhas(img)) {
-    const int wpr = img.wpr();
-    const std::size_t nb = std::size_t(img.nc()) / 8 + (img.nc() % 8 != 0);
-    // The pixels after the last column up to the end of the byte are the
-    // background value; spare bits of the image never reach the file.
-    const std::uint32_t usados = mascara_final(img.nc());
-    const std::uint32_t fundo = (img.fundo() & 1u) ? ~usados : 0;
-    std::vector<unsigned char> buf(std::size_t(wpr) * 4);
-    for (int l = 0; l < img.nl(); ++l) {
-      const std::uint32_t* w = img.row(l);
-      unsigned char* b = buf.data();
-      for (int k = 0; k < wpr; ++k, b += 4) {
-        std::uint32_t v = w[k];
-        if (k == wpr - 1) v = (v & usados) | fundo;
-        v = ~v;  // a set bit is black in the file
-        b[0] = static_cast<unsigned char>(v >> 24);
-        b[1] = static_cast<unsigned char>(v >> 16);
-        b[2] = static_cast<unsigned char>(v >> 8);
-        b[3] = static_cast<unsigned char>(v);
-      }
-      a.write(buf.data(), nb);
+  const int wpr = img.wpr();
+  const std::size_t nb = std::size_t(img.nc()) / 8 + (img.nc() % 8 != 0);
+  // The pixels after the last column up to the end of the byte are the
+  // background value; spare bits of the image never reach the file.
+  const std::uint32_t usados = mascara_final(img.nc());
+  const std::uint32_t fundo = (img.fundo() & 1u) ? ~usados : 0;
+  std::vector<unsigned char> buf(std::size_t(wpr) * 4);
+  for (int l = 0; l < img.nl(); ++l) {
+    const std::uint32_t* w = img.row(l);
+    unsigned char* b = buf.data();
+    for (int k = 0; k < wpr; ++k, b += 4) {
+      std::uint32_t v = w[k];
+      if (k == wpr - 1) v = (v & usados) | fundo;
+      v = ~v;  // a set bit is black in the file
+      b[0] = static_cast<unsigned char>(v >> 24);
+      b[1] = static_cast<unsigned char>(v >> 16);
+      b[2] = static_cast<unsigned char>(v >> 8);
+      b[3] = static_cast<unsigned char>(v);
     }
+    a.write(buf.data(), nb);
   }
   a.close();
 }
@@ -301,8 +302,8 @@ void imppbmb(const IMGBIN& img, const std::string& nome) {
 void imppgmt(const IMGGRY& img, const std::string& nome) {
   ARQIMP a = abre_imp("imppgmt", img, nome);
   cabecalho(a, "P2", img.nl(), img.nc(), true);
-  std::vector<char> buf(4 * std::size_t(img.nc() > 0 ? img.nc() : 0) + 1);
-  for (int l = 0; l < linhas(img); ++l) {
+  std::vector<char> buf(4 * std::size_t(img.nc()) + 1);
+  for (int l = 0; l < img.nl(); ++l) {
     const BYTE* p = img.row(l);
     char* s = buf.data();
     for (int c = 0; c < img.nc(); ++c) s = tres(s, p[c]);
@@ -315,7 +316,7 @@ void imppgmt(const IMGGRY& img, const std::string& nome) {
 void imppgmb(const IMGGRY& img, const std::string& nome) {
   ARQIMP a = abre_imp("imppgmb", img, nome);
   cabecalho(a, "P5", img.nl(), img.nc(), true);
-  if (img.data()) a.write(img.data(), std::size_t(img.n()));
+  a.write(img.data(), std::size_t(img.n()));
   a.close();
 }
 
@@ -323,8 +324,8 @@ void impppmt(const IMGCOR& img, const std::string& nome) {
   ARQIMP a = abre_imp("impppmt", img, nome);
   cabecalho(a, "P3", img.nl(), img.nc(), true);
   // "%3d %3d %3d  " per pixel: three samples and one more blank.
-  std::vector<char> buf(13 * std::size_t(img.nc() > 0 ? img.nc() : 0) + 1);
-  for (int l = 0; l < linhas(img); ++l) {
+  std::vector<char> buf(13 * std::size_t(img.nc()) + 1);
+  for (int l = 0; l < img.nl(); ++l) {
     const COR* p = img.row(l);
     char* s = buf.data();
     for (int c = 0; c < img.nc(); ++c) {
@@ -340,7 +341,7 @@ void impppmt(const IMGCOR& img, const std::string& nome) {
 void impppmb(const IMGCOR& img, const std::string& nome) {
   ARQIMP a = abre_imp("impppmb", img, nome);
   cabecalho(a, "P6", img.nl(), img.nc(), true);
-  if (img.data()) a.write(img.data(), 3 * std::size_t(img.n()));
+  a.write(img.data(), 3 * std::size_t(img.n()));
   a.close();
 }
 

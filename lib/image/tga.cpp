@@ -85,6 +85,13 @@ void le_indices(ARQLE& f, IMGGRY& img, const Cabecalho& h, const std::string& fi
   }, fim);
 }
 
+// Sizes a writer refuses before creating its file: negative ones, and an
+// image without rows or columns, which the readers here take but other
+// programs refuse.
+void recusa_vazia(int nl, int nc, const std::string& quem) {
+  if (nl <= 0 || nc <= 0) erro("Erro " + quem + " - Tamanho invalido");
+}
+
 // Writes the header, or refuses sizes the 16-bit fields cannot hold; the
 // file has been created by then and is left empty.
 void imp_cabecalho(ARQIMP& f, Tipo tipo, int nl, int nc) {
@@ -197,16 +204,16 @@ template <> void IMG<COR>::LeTgaP(const std::string& nome) {
 
 template <>
 void IMG<BYTE>::imp(const std::string& nome) const {
-  detail::recusa_negativo(nl(), nc(), "Erro IMGGRY::imp");
+  recusa_vazia(nl(), nc(), "IMGGRY::imp");
   ARQIMP f(nome, "wb", "IMGGRY::imp", "Erro IMGGRY::imp - Abertura de ", "Erro IMGGRY::imp - Faltou memoria setvbuf");
   imp_cabecalho(f, CINZA, nl(), nc());
-  if (data()) f.write(data(), detail::npixels(nl(), nc()));
+  f.write(data(), detail::npixels(nl(), nc()));
   f.close();
 }
 
 template <>
 void IMG<COR>::ImpTga(const std::string& nome) const {
-  detail::recusa_negativo(nl(), nc(), "Erro IMGCOR::ImpTga");
+  recusa_vazia(nl(), nc(), "IMGCOR::ImpTga");
   ARQIMP f(nome, "wb", "IMGCOR::ImpTga", "Erro IMGCOR::ImpTga - Abertura ",
            "Erro IMGCOR::ImpTga - Faltou memoria setvbuf");
   imp_cabecalho(f, RGB, nl(), nc());

@@ -154,7 +154,11 @@ class I3D {
   void ImpImg(const std::string& nome) const IMAGORIX_SO_PARA(NATIVA);
   // Frame i to base + "%03d" + ".tga": grey and colour as they are, real
   // frames converted to grey (below 0 black, above 1 white, else v * 255
-  // truncated), short frames clamped to 0 ... 255.
+  // truncated), short frames clamped to 0 ... 255. A sequence without frames
+  // or pixels is refused. Once every frame is written, the frames an older
+  // series had under base beyond the last new one are removed, so that the
+  // series reads back as written; a frame that cannot be written, or an old
+  // one that cannot be removed, ends the program.
   void ImpTga(const std::string& base) const IMAGORIX_SO_PARA(TGA);
   // The series base000.tga, base001.tga, ... up to the first number that has
   // no file, each frame read as the generic reader of the frame class reads

@@ -1,6 +1,9 @@
 // Sequences as series of numbered TGA files: frame i in base + "%03d" +
-// ".tga" (base000.tga, base001.tga, ..., base1000.tga).
+// ".tga" (base000.tga, base001.tga, ..., base1000.tga). A series read stops
+// at the first number without a file; a series written removes the frames
+// of an older one beyond its own.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -24,13 +27,20 @@ std::string numerado(const std::string& base, int i) {
   return base + n + ".tga";
 }
 
+bool existe(const std::string& nome) {
+  struct stat st;
+  return stat(nome.c_str(), &st) == 0;
+}
+
 template <class P>
 void imp_tga(const I3D<P>& s, const std::string& base) {
   const std::string cls = detail::SEQTIPO<P>::nome;
-  if (s.nf() < 0 || s.nl() < 0 || s.nc() < 0) erro("Erro " + cls + "::ImpTga - Tamanho invalido ", base);
+  // A series of no frames, or of frames without pixels, is nothing the
+  // reader takes back.
+  if (s.nf() <= 0 || s.nl() <= 0 || s.nc() <= 0) erro("Erro " + cls + "::ImpTga - Tamanho invalido ", base);
   // The last name is the longest: if it fits, every name does, and no file
   // is written for a series that could not be completed.
-  if (s.nf() > 0 && numerado(base, s.nf() - 1).size() > 255) erro(NOME_INVALIDO, numerado(base, s.nf() - 1));
+  if (numerado(base, s.nf() - 1).size() > 255) erro(NOME_INVALIDO, numerado(base, s.nf() - 1));
   for (int i = 0; i < s.nf(); ++i) {
     const std::string nome = numerado(base, i);
     if constexpr (std::same_as<P, BYTE>)
@@ -40,6 +50,15 @@ void imp_tga(const I3D<P>& s, const std::string& base) {
     else
       IMGGRY(s(i)).imp(nome);  // real: 0 ... 1 to 0 ... 255; short: clamped
   }
+  // The frames of an older, longer series under the same base would be read
+  // as part of this one. They go once every new frame is in place (a frame
+  // that cannot be written ends the program before), the last first: a
+  // removal stopped part way leaves no frame behind a gap, where a later,
+  // longer series would pick it up again.
+  int fim = s.nf();
+  while (fim < INT_MAX && existe(numerado(base, fim))) ++fim;
+  for (int i = fim - 1; i >= s.nf(); --i)
+    if (unlink(numerado(base, i).c_str()) != 0) erro("Erro " + cls + "::ImpTga - Falha de remocao ", numerado(base, i));
 }
 
 template <class P>
@@ -48,8 +67,7 @@ void le_tga(I3D<P>& s, const std::string& base) {
   std::vector<IMG<P>> lidos;
   for (int i = 0; i < INT_MAX; ++i) {
     const std::string nome = numerado(base, i);
-    struct stat st;
-    if (stat(nome.c_str(), &st) != 0) break;
+    if (!existe(nome)) break;
     IMG<P> q;
     le(q, nome);
     if (i > 0 && (q.nl() != lidos[0].nl() || q.nc() != lidos[0].nc()))

@@ -212,3 +212,28 @@ TEST(ArqImp, AFileThatMayNotBeWrittenIsNotReplaced) {
   EXPECT_EQ(testsupport::read_text(p), "fixed");
   std::filesystem::remove_all(pasta);
 }
+
+// A file the process may write, in a folder it may not: no temporary file
+// can be made beside it, and the file is not written in place instead (a
+// failure or a kill half way would lose it). A new name there cannot be
+// created at all.
+TEST(ArqImp, WithoutATemporaryFileAnExistingFileIsKept) {
+  std::string pasta = testing::TempDir() + "arq_sem_temporario_XXXXXX";
+  ASSERT_NE(mkdtemp(pasta.data()), nullptr);
+  const std::string p = pasta + "/livre.bin", novo = pasta + "/novo.bin";
+  testsupport::write_text(p, "old content");
+  chmod(p.c_str(), 0666);
+  chmod(pasta.c_str(), 0555);
+  // Root may write in any folder; the writer then runs as an ordinary user.
+  const auto sem_privilegio = [] {
+    if (getuid() == 0 && setuid(65534) != 0) std::abort();
+  };
+  EXPECT_EXIT((sem_privilegio(), write_bytes(p, 3)), testing::ExitedWithCode(1),
+              testsupport::stderr_line("Erro IMGBIN::ImpBmp - Falha de arquivo temporario  " + p));
+  EXPECT_EQ(testsupport::read_text(p), "old content");
+  EXPECT_EXIT((sem_privilegio(), write_bytes(novo, 3)), testing::ExitedWithCode(1),
+              testsupport::stderr_line("Erro IMGBIN::ImpBmp - abertura de  " + novo));
+  EXPECT_FALSE(exists(novo));
+  chmod(pasta.c_str(), 0700);
+  std::filesystem::remove_all(pasta);
+}

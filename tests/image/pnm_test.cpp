@@ -296,7 +296,33 @@ TEST(PnmDeath, OpeningAndWritingFailures) {
                   stderr_line("Erro " + f + " - Falha de escrita  /dev/full"));
     }
   }
-  // An empty image writes only its header; the failure shows at closing.
-  EXPECT_EXIT(imppgmb(IMGGRY(), "/dev/full"), testing::ExitedWithCode(1),
+  // A file that fits the stream's buffer fails only when it is closed.
+  EXPECT_EXIT(imppgmb(IMGGRY(1, 1, BYTE(0)), "/dev/full"), testing::ExitedWithCode(1),
               stderr_line("Erro imppgmb - Falha de escrita  /dev/full"));
+}
+
+// Other programs refuse a file without rows or columns, though the readers
+// here take one: every writer refuses such an image before creating the
+// file, and an older file of the name stays.
+TEST(PnmDeath, ImagesWithoutRowsOrColumnsAreNotWritten) {
+  const std::string p = scratch_path("sem_pixels.pnm");
+  write_text(p, "old");
+  for (const auto& [nl, nc] : {std::pair{0, 3}, {3, 0}, {0, 0}}) {
+    const IMGBIN b(nl, nc);
+    const IMGGRY g(nl, nc);
+    const IMGCOR c(nl, nc);
+    const struct {
+      const char* fn;
+      std::function<void()> f;
+    } casos[] = {
+        {"imppbmt", [&] { imppbmt(b, p); }}, {"imppbmb", [&] { imppbmb(b, p); }},
+        {"imppgmt", [&] { imppgmt(g, p); }}, {"imppgmb", [&] { imppgmb(g, p); }},
+        {"impppmt", [&] { impppmt(c, p); }}, {"impppmb", [&] { impppmb(c, p); }},
+    };
+    for (const auto& k : casos) {
+      EXPECT_EXIT(k.f(), testing::ExitedWithCode(1), stderr_line(std::string("Erro ") + k.fn + " - Tamanho invalido "))
+          << k.fn << " " << nl << " x " << nc;
+    }
+  }
+  EXPECT_EQ(read_text(p), "old");
 }

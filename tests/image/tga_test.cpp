@@ -172,10 +172,9 @@ TEST(Tga, SizeAndCentreFollowTheFileAndTheColourReaderAlwaysStartsAfresh) {
   EXPECT_EQ(c.fundo(), (COR{0, 0, 0}));
 }
 
-TEST(Tga, EmptyImagesRoundTrip) {
+TEST(Tga, FilesWithoutPixelsAreRead) {
   const std::string p = scratch_path("vazia.tga");
-  IMGGRY(0, 0).imp(p);
-  EXPECT_EQ(read_bytes(p), tga(CINZA, 0, 0, {}));
+  write_bytes(p, tga(CINZA, 0, 0, {}));
   IMGGRY g(3, 3);
   g.LeTga(p);
   EXPECT_EQ(g.n(), 0);
@@ -327,6 +326,23 @@ TEST(TgaDeath, OversizedImagesAreRefusedAndLeaveAnOlderFileAsItWas) {
   // The largest size the fields hold is written.
   IMGGRY(1, 65535, 3).imp(p);
   EXPECT_EQ(read_bytes(p).size(), 18u + 65535u);
+}
+
+// Other programs refuse a file without rows or columns, though the readers
+// here take one: the writers refuse such an image before creating the file,
+// and an older file of the name stays.
+TEST(TgaDeath, ImagesWithoutRowsOrColumnsAreNotWritten) {
+  const std::string p = scratch_path("sem_pixels.tga");
+  const Bytes antes{1, 2, 3};
+  write_bytes(p, antes);
+  for (const auto& [nl, nc] : {std::pair{0, 4}, {4, 0}, {0, 0}}) {
+    EXPECT_EXIT(IMGGRY(nl, nc).imp(p), testing::ExitedWithCode(1), stderr_line("Erro IMGGRY::imp - Tamanho invalido "))
+        << nl << " x " << nc;
+    EXPECT_EXIT(IMGCOR(nl, nc).ImpTga(p), testing::ExitedWithCode(1),
+                stderr_line("Erro IMGCOR::ImpTga - Tamanho invalido "))
+        << nl << " x " << nc;
+  }
+  EXPECT_EQ(read_bytes(p), antes);
 }
 
 TEST(TgaDeath, OpeningAndWritingFailures) {

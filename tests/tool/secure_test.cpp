@@ -6,6 +6,8 @@
 // check (Authenticate) on the page in memory, each in a forked child, since
 // a refusal ends the process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -209,6 +211,45 @@ TEST_F(Secure, KeyFileErrorsComeFirstWithOneLine) {
       EXPECT_EQ(r.err, k.err);
     }
     EXPECT_FALSE(exists(out));
+  }
+}
+
+// Only a regular file holding more than one byte value is a key. A FIFO with
+// no writer is refused at once instead of holding the program for ever (an
+// alarm ends a child that waits), and a device is not read at all.
+TEST_F(Secure, KeyFilesThatAreNoSecretOrNoFileAreRefused) {
+  const std::string fifo = scratch_path("fifo.key");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zeros = key_file("zeros.key", std::vector<unsigned char>(32, 0));
+  const std::string longa = key_file("same.key", std::vector<unsigned char>(4096, 0xA5));
+  std::vector<unsigned char> quase(32, 0xA5);
+  quase[31] = 0xA4;
+  const std::string ultimo = key_file("last_differs.key", quase);
+  const std::string out = scratch_path("never.bmp");
+  const struct {
+    std::string key, err;
+  } casos[] = {
+      {fifo, "Error: key file is not a regular file: " + fifo},
+      {"/dev/zero", "Error: key file is not a regular file: /dev/zero"},
+      {testsupport::scratch_dir(), "Error: key file is not a regular file: " + testsupport::scratch_dir()},
+      {zeros, "Error: key file bytes are all the same: " + zeros},
+      {longa, "Error: key file bytes are all the same: " + longa},
+      // One byte apart is enough: the page is signed.
+      {ultimo, ""},
+  };
+  for (const auto& k : casos) {
+    const KovaResult r = testsupport::run_in_child([&] {
+      alarm(10);
+      std::vector<std::string> a = {"kova", "s", *orig_name_, at(k.key), out};
+      std::vector<char*> argv;
+      for (auto& x : a) argv.push_back(x.data());
+      argv.push_back(nullptr);
+      return kova::run(static_cast<int>(a.size()), argv.data());
+    });
+    EXPECT_EQ(r.status, k.err.empty() ? 0 : 1) << k.key;
+    EXPECT_EQ(r.err, k.err.empty() ? "" : k.err + "\n") << k.key;
+    EXPECT_EQ(exists(out), k.err.empty()) << k.key;
+    std::remove(out.c_str());
   }
 }
 

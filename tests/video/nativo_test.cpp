@@ -1,5 +1,7 @@
 // Native sequence files and series of numbered TGA files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -212,6 +214,77 @@ TEST(TgaSeqDeathTest, Refusals) {
   const std::string longo = scratch_path(std::string(250, 'a'));
   EXPECT_EXIT(I3DGRY(1, 1, 1).ImpTga(longo), testing::ExitedWithCode(1),
               stderr_line("Erro: nome arquivo invalido " + longo + "000.tga"));
-  EXPECT_EXIT(I3DFLT(-1, 1, 1).ImpTga(base), testing::ExitedWithCode(1),
-              stderr_line("Erro I3DFLT::ImpTga - Tamanho invalido  " + base));
+  // Sizes no reader takes back: negative ones, no frames, frames without
+  // pixels. Nothing is written.
+  const struct {
+    std::function<void()> f;
+    const char* cls;
+  } tamanhos[] = {
+      {[&] { I3DFLT(-1, 1, 1).ImpTga(base); }, "I3DFLT"},
+      {[&] { I3DGRY().ImpTga(base); }, "I3DGRY"},
+      {[&] { I3DCOR(2, 0, 3).ImpTga(base); }, "I3DCOR"},
+      {[&] { I3DSHT(2, 3, 0).ImpTga(base); }, "I3DSHT"},
+  };
+  for (const auto& t : tamanhos) {
+    EXPECT_EXIT(t.f(), testing::ExitedWithCode(1),
+                stderr_line("Erro " + std::string(t.cls) + "::ImpTga - Tamanho invalido  " + base))
+        << t.cls;
+    EXPECT_EQ(read_bytes(base + "000.tga").size(), 18u + 4) << t.cls;  // the 2 x 2 frame above
+  }
+}
+
+// A series written over a longer one under the same base replaces it: the
+// old frames beyond the new ones go, and the series reads back as written.
+// A frame past a gap was never part of the old series and stays.
+TEST(TgaSeq, AShorterSeriesReplacesALongerOne) {
+  const std::string base = scratch_path("sobre");
+  I3DGRY velha(30, 2, 2);
+  velha.preenche(7);
+  velha.ImpTga(base);
+  IMGGRY(2, 2).imp(base + "031.tga");
+  I3DGRY nova(3, 2, 2);
+  for (int f = 0; f < 3; ++f) nova(f).preenche(BYTE(100 + f));
+  nova.ImpTga(base);
+  I3DGRY r;
+  r.LeTga(base);
+  ASSERT_EQ(r.nf(), 3);
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(r(f, 1, 1), 100 + f);
+  for (const char* n : {"003.tga", "004.tga", "029.tga"}) EXPECT_FALSE(exists(base + n)) << n;
+  EXPECT_TRUE(exists(base + "031.tga"));
+
+  // The same base written again, longer, from colour frames.
+  I3DCOR cor(4, 1, 2);
+  cor.preenche(0x030201);
+  cor.ImpTga(base);
+  I3DCOR rc;
+  rc.LeTga(base);
+  EXPECT_EQ(rc.nf(), 4);
+  EXPECT_EQ(rc(3, 0, 1), (COR{1, 2, 3}));
+}
+
+// A frame that cannot be written ends the write with its writer's line, and
+// the old series' later frames stay until every new frame is in place; an
+// old frame that cannot be removed ends it too.
+TEST(TgaSeqDeathTest, FramesThatCannotBeWrittenOrRemovedEndTheWrite) {
+  const std::string base = scratch_path("cheio");
+  I3DGRY velha(5, 1, 1);
+  velha.preenche(9);
+  velha.ImpTga(base);
+  // A file size limit stands for a full disk.
+  EXPECT_EXIT((cap_file_size(1000), I3DGRY(3, 40, 40).ImpTga(base)), testing::ExitedWithCode(1),
+              stderr_line("Erro IMGGRY::imp - Falha de escrita  " + base + "000.tga"));
+  I3DGRY r;
+  r.LeTga(base);
+  EXPECT_EQ(r.nf(), 5);
+  EXPECT_EQ(r(0, 0, 0), 9);
+
+  // A folder among the old frames cannot be removed as a file is.
+  std::remove((base + "003.tga").c_str());
+  ASSERT_EQ(mkdir((base + "003.tga").c_str(), 0700), 0);
+  I3DGRY nova(3, 1, 1);
+  nova.preenche(4);
+  EXPECT_EXIT(nova.ImpTga(base), testing::ExitedWithCode(1),
+              stderr_line("Erro I3DGRY::ImpTga - Falha de remocao  " + base + "003.tga"));
+  EXPECT_FALSE(exists(base + "004.tga"));
+  rmdir((base + "003.tga").c_str());
 }
