@@ -3,9 +3,14 @@
 // "ours-best-seconds fftw-best-seconds ours-first-call-seconds"; the first
 // call builds our root table and plan, FFTW's plan is made before timing.
 // With a side named, makes that side's call once and prints the process's
-// peak memory in KiB instead.
+// peak memory in KiB instead. With "held", makes our call of each case
+// named, one after the other, each with arrays of its own that are freed
+// after it, and prints the resident KiB the process then holds and the
+// resident KiB after W_init(0), each once the freed memory has been handed
+// back to the system: what the transforms keep after their data is gone.
 //
 //   fourier_bench CASE [ours|fftw]
+//   fourier_bench held CASE...
 //   CASE: 1d:N (complex double, negative exponent, unscaled), 2d:N (N x N
 //   IMGCPX against FFTW's double 2-D plan), walsh:N (N x N IMGFLT; no
 //   anchor, its time printed as 0)
@@ -13,7 +18,9 @@
 // Ours overwrites its input, so before every call both sides get a fresh
 // copy of it; the copy is timed on its own and taken out.
 #include <fftw3.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +55,41 @@ long pico_kib() {
   return u.ru_maxrss;
 }
 
+// The resident KiB once freed memory is back with the system.
+long residente_kib() {
+  malloc_trim(0);
+  long total = 0, res = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &total, &res) != 2) res = 0;
+    std::fclose(f);
+  }
+  return res * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Our call of one case, on data of its own that is freed on return.
+bool nossa_chamada(const std::string& caso) {
+  const auto dois = caso.find(':');
+  if (dois == std::string::npos) return false;
+  const std::string tipo = caso.substr(0, dois);
+  const int n = std::atoi(caso.c_str() + dois + 1);
+  if (n < 1) return false;
+  if (tipo == "1d") {
+    std::vector<CPXD> x(static_cast<std::size_t>(n), CPXD(0.5, -0.25)), y(static_cast<std::size_t>(n));
+    fft_menos(x.data(), y.data(), n);
+  } else if (tipo == "2d") {
+    IMGCPX a(n, n);
+    for (int k = 0; k < a.n(); ++k) a.data()[k] = CPXF(0.5f, -0.25f);
+    IMGCPX r = fft_menos_raiz(a);
+  } else if (tipo == "walsh") {
+    IMGFLT a(n, n);
+    for (int k = 0; k < a.n(); ++k) a.data()[k] = 0.5f;
+    IMGFLT r = walsh(a);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A case: its setup done, calls for each side.
@@ -56,8 +98,19 @@ struct Caso {
 };
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "held") == 0) {
+    for (int i = 2; i < argc; ++i)
+      if (!nossa_chamada(argv[i])) {
+        std::fprintf(stderr, "fourier_bench: unknown case %s\n", argv[i]);
+        return 2;
+      }
+    const long retido = residente_kib();
+    W_init(0);
+    std::printf("%ld %ld\n", retido, residente_kib());
+    return 0;
+  }
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: fourier_bench 1d:N|2d:N|walsh:N [ours|fftw]\n");
+    std::fprintf(stderr, "usage: fourier_bench 1d:N|2d:N|walsh:N [ours|fftw]\n       fourier_bench held CASE...\n");
     return 2;
   }
   const std::string caso = argv[1], lado = argc == 3 ? argv[2] : "";

@@ -1,11 +1,20 @@
 // Octant and diamond pseudo-angles.
 #include "numeric/angulo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/erro.h"
 
 namespace imagorix {
+
+namespace {
+// The largest doubles below the ends of the two ranges.
+constexpr double ANTES_DE_8 = 0x1.fffffffffffffp+2;
+constexpr double ANTES_DE_4 = 0x1.fffffffffffffp+1;
+static_assert(ANTES_DE_8 < 8.0 && 8.0 - ANTES_DE_8 == 0x1p-50);
+static_assert(ANTES_DE_4 < 4.0 && 4.0 - ANTES_DE_4 == 0x1p-51);
+}  // namespace
 
 double AnguloOctante(const PONTO2& p) {
   const double x = p.x, y = p.y;
@@ -13,7 +22,10 @@ double AnguloOctante(const PONTO2& p) {
   if (std::fabs(y) < std::fabs(x)) {
     if (x > 0.0) {
       const double r = y / x;
-      return r < 0.0 ? r + 8.0 : r;
+      if (!(r < 0.0)) return r;
+      // Just below the positive x axis r + 8 rounds up to 8 itself; the
+      // largest value below 8 keeps the range and the order.
+      return std::min(r + 8.0, ANTES_DE_8);
     }
     return y / x + 4.0;
   }
@@ -27,7 +39,8 @@ double AnguloDiamante(double x, double y) {
   if (u > 0.0 && w >= 0.0) return w;
   if (u <= 0.0 && w > 0.0) return 1.0 - u;
   if (u < 0.0 && w <= 0.0) return 2.0 - w;
-  if (w < 0.0) return u + 3.0;
+  // As for the octant angle, u + 3 rounds up to 4 just below the x axis.
+  if (w < 0.0) return std::min(u + 3.0, ANTES_DE_4);
   return 0.0;
 }
 

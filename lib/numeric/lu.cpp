@@ -139,7 +139,10 @@ double det(const MATRIZ<double>& a) {
   if (a.nl() != a.nc()) erro("Erro: Matriz a nao-quadrada em det");
   VETOR<int> indx;
   double d;
-  const MATRIZ<double> lu = decompoe_copia(a, indx, d);
+  MATRIZ<double> lu(a);
+  // A pivot that came out exactly zero makes U, and so a, singular: its
+  // determinant is 0, not the product with the stand-in pivot.
+  if (decompoe(lu, indx, d)) return 0.0;
   for (int j = 0; j < a.nl(); ++j) d *= lu(j, j);
   return d;
 }

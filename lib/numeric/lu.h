@@ -17,8 +17,8 @@ void LUDCMP(MATRIZ<double>& a, VETOR<int>& indx, double& d);
 void lusubst(const MATRIZ<double>& a, const VETOR<int>& indx, VETOR<double>& b);
 
 // det, inv and lineq decompose a copy of a and leave the caller's matrix as
-// it was. A singular matrix (a row of zeros, or a pivot that comes out
-// exactly zero) ends the program instead of giving numbers.
+// it was. A row of zeros ends all three. A pivot that comes out exactly zero
+// ends inv and lineq, which have no numbers to give, while det gives 0.
 
 // The solution x of a x = b, in a copy of b.
 VETOR<double> lineq(const MATRIZ<double>& a, const VETOR<double>& b);

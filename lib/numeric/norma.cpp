@@ -16,7 +16,10 @@ double norma(const double* x, int n, double p) {
     for (int i = 0; i < n; ++i) s += x[i] * x[i];
     return std::sqrt(s);
   }
-  if (p == 1e30) {
+  // 1e30 has always stood for infinity; from there on, infinity itself
+  // included, every p-norm is the largest magnitude to double precision,
+  // while the powers below would overflow to a meaningless result.
+  if (p >= 1e30) {
     for (int i = 0; i < n; ++i)
       if (std::fabs(x[i]) > s) s = std::fabs(x[i]);
     return s;

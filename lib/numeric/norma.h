@@ -5,9 +5,9 @@
 
 namespace imagorix {
 
-// The p-norm of the elements: p = 2 the Euclidean norm, p = 1e30 the largest
-// magnitude (0 when empty), any other p > 1 (sum |x|^p)^(1/p), p = 1 the sum
-// of magnitudes. p below 1 ends the program. A matrix counts all its
+// The p-norm of the elements: p = 2 the Euclidean norm, p = 1e30 or more
+// (infinity too) the largest magnitude (0 when empty), any other p > 1
+// (sum |x|^p)^(1/p), p = 1 the sum of magnitudes. p below 1 ends the program. A matrix counts all its
 // elements as one vector.
 double norma(const VETOR<double>& x, double p);
 double norma(const MATRIZ<double>& x, double p);

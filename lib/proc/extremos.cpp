@@ -96,8 +96,10 @@ struct LISTA {
 
 // Hands out the pixels of a real image in order of value (smallest first
 // when sobe, else largest first), then scan order, among those with a value
-// below 1e30 (above -1e30). A heap built in one pass gives each next pixel
-// in logarithmic time, so a few choices do not pay for sorting the image.
+// below +infinity (above -infinity): any finite value can be an extremum,
+// however large, while NaN never is. A heap built in one pass gives each
+// next pixel in logarithmic time, so a few choices do not pay for sorting
+// the image.
 struct MONTE {
   // Whether pixel x comes after pixel y: the heap's top is the first.
   struct DEPOIS {
@@ -112,7 +114,7 @@ struct MONTE {
   std::vector<int> h;
   MONTE(const FLT* v, int n, bool sobe) : depois{v, sobe} {
     for (int p = 0; p < n; ++p)
-      if (sobe ? v[p] < 1e30 : v[p] > -1e30) h.push_back(p);
+      if (sobe ? v[p] < INFINITY : v[p] > -INFINITY) h.push_back(p);
     std::make_heap(h.begin(), h.end(), depois);
   }
   int operator()() {

@@ -25,7 +25,8 @@ std::vector<std::pair<int, int>> kargmax(const IMGFLT& a, int k);
 // position is PONTOI2{x = row, y = column}. A negative count or distance ends
 // the program ("Erro: kminlmax"); so does running out of pixels far enough
 // ("Erro inesperado 1" for a minimum, "Erro inesperado 2" for a maximum). The
-// real form takes values below 1e30 as minima and above -1e30 as maxima.
+// real form takes any value below +infinity as a minimum and above -infinity
+// as a maximum; a NaN is neither.
 VETOR<PONTOI2> kminlmax(const IMGGRY& a, int nmin, int nmax, double d);
 VETOR<PONTOI2> kminlmax(const IMGFLT& a, int nmin, int nmax, double d);
 

@@ -54,19 +54,30 @@ void raiz(std::int64_t k, std::int64_t n, double* out) {
   }
 }
 
-// Plans kept for reuse: the lengths of the last few transforms.
-constexpr std::size_t NPLANOS = 4;
+// Plans kept for reuse. The plan of the latest length stays, whatever its
+// size, as the root table of that length does: the rows or columns of an
+// image, or a caller's run of transforms of one length, build it once. Plans
+// of earlier lengths are kept only within a small budget, the least recently
+// used dropped first: alternating modest lengths (the rows and columns of an
+// image) are not rebuilt, while the plan of a long length, which can take
+// over a hundred megabytes (a prime near 10^6 holds a chirp convolution of
+// 2^21 points), goes as soon as another length comes. W_init(0) drops all.
+constexpr std::size_t RESERVA = std::size_t(4) << 20;  // bytes
+constexpr std::size_t NRESERVA = 8;                     // plans
 
 [[noreturn]] void falta() { erro("Erro: malloc do FFT - W_init", ""); }
 
 // Storage of n doubles for the engine's own tables and buffers.
 struct Buffer {
   std::unique_ptr<double[]> p;
-  void aloca(std::size_t n) {
-    p.reset(new (std::nothrow) double[n ? n : 1]);
+  std::size_t n = 0;
+  void aloca(std::size_t k) {
+    p.reset(new (std::nothrow) double[k ? k : 1]);
     if (!p) falta();
+    n = k ? k : 1;
   }
   double* get() const { return p.get(); }
+  std::size_t bytes() const { return n * sizeof(double); }
 };
 
 // Complex helpers on interleaved doubles.
@@ -87,6 +98,12 @@ struct Plano {
   int M = 0;
   std::unique_ptr<Plano> interno;
   Buffer chirp, H, a, b;
+
+  // The memory the plan holds.
+  std::size_t bytes() const {
+    return sizeof(Plano) + passos.capacity() * sizeof(Passo) + tw.bytes() + chirp.bytes() + H.bytes() +
+           a.bytes() + b.bytes() + (interno ? interno->bytes() : 0);
+  }
 };
 
 std::unique_ptr<Plano> cria_plano(int n, const double* roots, int nr);
@@ -271,23 +288,54 @@ void executa(Plano& pl, double* x, double* y, bool neg) {
     roda_passos(pl, x, y, neg);
 }
 
-// The plans of the last lengths transformed, the latest last.
-std::vector<std::unique_ptr<Plano>>& planos() {
-  static std::vector<std::unique_ptr<Plano>> p;
+// The plan of the latest length, and those of earlier lengths kept within
+// the budget (the most recently used last) with their total size.
+struct Planos {
+  std::unique_ptr<Plano> atual;
+  std::vector<std::unique_ptr<Plano>> antigos;
+  std::size_t bytes_antigos = 0;
+
+  // The current plan steps down into the budget, or is dropped when it
+  // cannot fit.
+  void aposenta() {
+    if (!atual) return;
+    const std::size_t b = atual->bytes();
+    if (b <= RESERVA) {
+      antigos.push_back(std::move(atual));
+      bytes_antigos += b;
+      while (bytes_antigos > RESERVA || antigos.size() > NRESERVA) {
+        bytes_antigos -= antigos.front()->bytes();
+        antigos.erase(antigos.begin());
+      }
+    }
+    atual.reset();
+  }
+  // The earlier plan for n, taken out of the budget, or null.
+  std::unique_ptr<Plano> retoma(int n) {
+    for (std::size_t i = 0; i < antigos.size(); ++i)
+      if (antigos[i]->n == n) {
+        std::unique_ptr<Plano> p = std::move(antigos[i]);
+        antigos.erase(antigos.begin() + static_cast<std::ptrdiff_t>(i));
+        bytes_antigos -= p->bytes();
+        return p;
+      }
+    return nullptr;
+  }
+};
+
+Planos& planos() {
+  static Planos p;
   return p;
 }
 
 Plano& plano(int n, const double* roots, int nr) {
-  auto& ps = planos();
-  for (std::size_t i = 0; i < ps.size(); ++i)
-    if (ps[i]->n == n) {
-      std::rotate(ps.begin() + i, ps.begin() + i + 1, ps.end());
-      return *ps.back();
-    }
-  std::unique_ptr<Plano> novo = cria_plano(n, roots, nr);
-  if (ps.size() == NPLANOS) ps.erase(ps.begin());
-  ps.push_back(std::move(novo));
-  return *ps.back();
+  Planos& ps = planos();
+  if (ps.atual && ps.atual->n == n) return *ps.atual;
+  // The old plan goes first, so that two long plans are never held at once.
+  ps.aposenta();
+  ps.atual = ps.retoma(n);
+  if (!ps.atual) ps.atual = cria_plano(n, roots, nr);
+  return *ps.atual;
 }
 
 }  // namespace
@@ -327,6 +375,13 @@ bool tem_largo() {
 }
 
 void usa_vetores_largos(bool sim) { largos() = sim && tem_largo(); }
+
+void solta_planos() {
+  Planos& ps = planos();
+  ps.atual.reset();
+  ps.antigos.clear();
+  ps.bytes_antigos = 0;
+}
 
 void transforma(double* x, double* y, int n, bool negativo, const double* roots, int nr) {
   if (n < 1) return;

@@ -1,5 +1,6 @@
 // The engine under the Fourier transforms: plans of passes for one length,
-// kept in a small cache, and the roots of unity they are built from.
+// the latest kept whatever its size and earlier ones within a few megabytes,
+// and the roots of unity they are built from.
 #pragma once
 #include <cstddef>
 
@@ -15,6 +16,9 @@ void raizes(int n, double* out);
 // (as raizes gives them) with nr a multiple of n, from which a plan for n not
 // yet cached takes its twiddles; otherwise the plan computes its own.
 void transforma(double* x, double* y, int n, bool negativo, const double* roots, int nr);
+
+// Releases every plan kept (W_init(0) does, with the root table).
+void solta_planos();
 
 // The passes run on vectors of two complex numbers where the processor has
 // them (AVX2 and FMA on x86-64), else on one. false forces one, so that the

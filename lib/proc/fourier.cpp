@@ -125,6 +125,9 @@ int circular(long long i, int n, int shift) {
 }  // namespace
 
 void W_init(int n) {
+  // A length of 0 releases everything the transforms keep: the plans too,
+  // even when the table is already empty.
+  if (n == 0) detail::solta_planos();
   if (n == tabela.n) return;
   if ((tabela.n == 0) != (tabela.w == nullptr)) erro("Erro inesperado", "");
   delete[] tabela.w;

@@ -22,6 +22,13 @@
 // which W() holds the n roots W[k] = exp(+2 pi i k / n) and Nw() is n. A
 // length of 0 empties it. Alternating lengths rebuild it each time. Nothing
 // here is reentrant.
+//
+// Besides the table, the transforms keep the plan of the latest length
+// (its factors, twiddles and, for a length with a large prime factor, a
+// chirp convolution), which for long lengths can take several times the
+// memory of the data, and plans of a few earlier lengths within a few
+// megabytes. The plan of a long length is released by the next transform of
+// another length; W_init(0) releases every plan along with the table.
 #pragma once
 #include "base/types.h"
 #include "base/vetor.h"
@@ -30,7 +37,7 @@
 namespace imagorix {
 
 // Makes the root table hold the n roots of unity of length n (reused when it
-// already does); n = 0 empties it. A negative n, or a table that cannot be
+// already does); n = 0 empties it and releases the plans kept. A negative n, or a table that cannot be
 // allocated, ends the program with "Erro: malloc do FFT - W_init".
 void W_init(int n);
 // The length of the root table (0 when empty) and its entries (null when

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "base/erro.h"
@@ -314,8 +315,10 @@ int maximo(const IMGSHT& a) {
 double media(const IMGFLT& a) { return static_cast<double>(soma(a) / npix(a)); }
 double media(const IMGDBL& a) { return static_cast<double>(soma(a) / npix(a)); }
 
+// From the infinities rather than from finite bounds, so that values beyond
+// any bound still count.
 double minimo(const IMGFLT& a) {
-  double m = 1e30;
+  double m = std::numeric_limits<double>::infinity();
   const FLT* p = a.data();
   for (int k = 0, n = npix(a); k < n; ++k)
     if (p[k] < m) m = p[k];
@@ -323,7 +326,7 @@ double minimo(const IMGFLT& a) {
 }
 
 double maximo(const IMGFLT& a) {
-  double m = -1e30;
+  double m = -std::numeric_limits<double>::infinity();
   const FLT* p = a.data();
   for (int k = 0, n = npix(a); k < n; ++k)
     if (p[k] > m) m = p[k];

@@ -120,7 +120,8 @@ int maximo(const IMGSHT& a);
 // Sum of the pixels in extended precision over n (NaN for an empty image).
 double media(const IMGFLT& a);
 double media(const IMGDBL& a);
-// Smallest pixel, 1e30 for an empty image; largest pixel, -1e30.
+// Smallest pixel, +infinity for an empty image; largest pixel, -infinity.
+// NaN pixels are passed over.
 double minimo(const IMGFLT& a);
 double maximo(const IMGFLT& a);
 

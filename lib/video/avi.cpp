@@ -321,13 +321,28 @@ class LECOR {
     cab_sem_junk(s);
     if (!ch_.e("LIST")) erro("Erro: Nao-LIST 2", "");
     s -= anaavih(ch_.size);
-    cab_sem_junk(s);
-    if (!ch_.e("LIST")) {
-      std::fwrite(ch_.id, 1, 4, stdout);
-      std::fflush(stdout);
-      erro("Erro: Nao-LIST 3", "");
+    // Lists of other types may stand between the header list and the frames
+    // (the "INFO" list naming the program that wrote the file, as ffmpeg
+    // puts it there) and are passed over whole. A list too short for its
+    // type, or the RIFF ending without a "movi" list, is no AVI file.
+    u32 tam;
+    for (;;) {
+      cab_sem_junk(s);
+      if (!ch_.e("LIST")) {
+        std::fwrite(ch_.id, 1, 4, stdout);
+        std::fflush(stdout);
+        erro("Erro: Nao-LIST 3", "");
+      }
+      tam = ch_.size;
+      unsigned char tipo[4];
+      if (!f_.read(tipo, 4)) erro(FIM, "");
+      if (std::memcmp(tipo, "movi", 4) == 0) break;
+      if (tam < 4) erro("Erro: Nao-movi", "");
+      s -= 4 + pula(tam - 4);
+      if (s < 0) erro("Erro anariff: s!=0", "");
+      if (s == 0) erro("Erro: Nao-movi", "");
     }
-    s -= anamovi(ch_.size);
+    s -= anamovi(tam);
     // The index and anything else after the frames is passed over whole.
     while (s > 0) {
       s -= 8;
@@ -408,10 +423,9 @@ class LECOR {
     return tam;
   }
 
+  // The "movi" list, its type already read.
   long long anamovi(u32 tam) {
-    long long s = tam;
-    if (!le_tipo(f_, "movi")) erro("Erro: Nao-movi", "");
-    s -= 4;
+    long long s = static_cast<long long>(tam) - 4;
     const u64 cabe = std::max<u64>(buf_.size(), tamimg_);
     int lidos = 0;
     while (s > 0) {

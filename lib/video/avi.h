@@ -15,8 +15,9 @@
 // frames of the announced size. The colour reader walks the lists, counting
 // their bytes, and passes over chunks it does not use; it also takes the
 // variants common writers make of an uncompressed stream: a handler of four
-// zero bytes, frames in "00dc" chunks, and top-down rows (a negative height
-// in the format chunk). Both read the announced number of frames and stop
+// zero bytes, frames in "00dc" chunks, top-down rows (a negative height in
+// the format chunk), and lists of other types (such as "INFO") between the
+// header list and the frames. Both read the announced number of frames and stop
 // with "Erro: Fim de arquivo inesperado" when the file holds fewer. A real
 // sequence reads an 8-bit file through the grey reader, each level v
 // becoming v / 255.

@@ -47,6 +47,27 @@ TEST(Angulo, GrowWithTheTrueAngleAndIgnoreTheLength) {
   }
 }
 
+TEST(Angulo, JustBelowThePositiveXAxisStayInRange) {
+  // y/x + 8 (u + 3) rounds up to the end of the range for tiny negative y;
+  // the value must stay below it, and not below the values before it.
+  const double fim8 = std::nextafter(8.0, 0.0), fim4 = std::nextafter(4.0, 0.0);
+  for (double y : {-1e-300, -1e-17, -4.4e-16, -1e-320, -0.0}) {
+    SCOPED_TRACE(y);
+    const double oct = AnguloOctante(PONTO2(1, y)), dia = AnguloDiamante(1, y);
+    EXPECT_GE(oct, 0.0);
+    EXPECT_LT(oct, 8.0);
+    EXPECT_GE(dia, 0.0);
+    EXPECT_LT(dia, 4.0);
+    if (y != 0) {
+      EXPECT_EQ(oct, fim8);
+      EXPECT_EQ(dia, fim4);
+    }
+  }
+  // A y large enough to show keeps its own value.
+  EXPECT_EQ(AnguloOctante(PONTO2(1, -1e-10)), 8.0 - 1e-10);
+  EXPECT_LT(AnguloOctante(PONTO2(1, -1e-10)), fim8);
+}
+
 TEST(Angulo, NullVector) {
   // The diamond angle of a null vector is 0; the octant angle has none.
   EXPECT_EQ(AnguloDiamante(0, 0), 0.0);

@@ -143,6 +143,29 @@ TEST(Det, AgreesWithTheCofactorExpansionAndKeepsTheMatrix) {
   }
 }
 
+TEST(Det, ZeroPivotGivesZero) {
+  // Each decomposition meets a pivot that comes out exactly zero, at the
+  // first, a middle or the last column; no row is zero.
+  const MATRIZ<double> casos[] = {
+      MATRIZ<double>(2, 2, 1.0, 2.0, 2.0, 4.0),
+      MATRIZ<double>(2, 2, 0.0, 1.0, 0.0, -3.0),
+      MATRIZ<double>(3, 3, 1.0, 2.0, 3.0, 2.0, 4.0, 7.0, -1.0, -2.0, 5.0),
+      MATRIZ<double>(3, 3, 1.0, 1.0, 1.0, 1.0, 2.0, 3.0, 1.0, 1.0, 1.0),
+      // Columns 0 and 2 equal, at a scale where 1e-20 would not be small.
+      MATRIZ<double>(3, 3, 1e-30, 5e-31, 1e-30, 2e-30, -1e-30, 2e-30, -4e-30, 3e-30, -4e-30),
+  };
+  for (const MATRIZ<double>& a : casos) {
+    MATRIZ<double> lu(a);
+    VETOR<int> indx;
+    double d;
+    LUDCMP(lu, indx, d);
+    bool pivo_zero = false;
+    for (int j = 0; j < a.nl(); ++j) pivo_zero = pivo_zero || lu(j, j) == 1e-20;
+    ASSERT_TRUE(pivo_zero) << a.nl();
+    EXPECT_EQ(det(a), 0.0) << a.nl();
+  }
+}
+
 TEST(Ludcmp, FactorsRebuildTheRowExchangedMatrix) {
   const int n = 25;
   const MATRIZ<double> orig = aleatoria(n, n, 77);
@@ -225,8 +248,7 @@ TEST(LuFatal, Messages) {
       {"det zero", [&] { det(zero); }, sing},
       {"inv zero", [&] { inv(zero); }, sing},
       // A pivot that comes out exactly zero is a singular matrix too: these
-      // never return numbers.
-      {"det singular", [&] { det(singular); }, sing},
+      // never return numbers (det gives 0, below).
       {"inv singular", [&] { inv(singular); }, sing},
       {"lineq singular", [&] { lineq(singular, VETOR<double>(2)); }, sing},
       {"lineq singular matrix", [&] { lineq(singular, MATRIZ<double>(2, 1)); }, sing},

@@ -41,6 +41,19 @@ TEST(Norma, OnesGiveTheRootOfTheCount) {
   }
 }
 
+TEST(Norma, InfinityAndBeyondGiveTheLargestMagnitude) {
+  // Infinity is the norm's own limit, and any p from 1e30 on is it to double
+  // precision; the powers of the general form would overflow instead.
+  const double inf = std::numeric_limits<double>::infinity();
+  const MATRIZ<double> m(2, 2, 0.5, -0.25, 3.0, -7.5);
+  for (double p : {1e30, 1e31, 1e300, inf}) {
+    EXPECT_EQ(norma(vetor({3, -4}), p), 4.0) << p;
+    EXPECT_EQ(norma(vetor({0.5, -0.25}), p), 0.5) << p;
+    EXPECT_EQ(norma(m, p), 7.5) << p;
+    EXPECT_EQ(norma(VETOR<double>(), p), 0.0) << p;
+  }
+}
+
 TEST(Norma, EmptyIsZero) {
   for (double p : {1.0, 2.0, 3.0, 1e30}) {
     EXPECT_EQ(norma(VETOR<double>(), p), 0.0) << p;

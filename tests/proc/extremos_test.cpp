@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -110,6 +111,11 @@ TEST(Kminlmax, WorkedExamples) {
   EXPECT_EQ(pares(kminlmax(g, 1, 2, 1)), (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {0, 2}}));
   EXPECT_EQ(pares(kminlmax(g, 1, 2, 0.5)), (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {1, 2}}));
   EXPECT_EQ(kminlmax(g, 0, 0, 3).n(), 0);
+  // Values beyond +-1e30 are values like any other.
+  EXPECT_EQ(pares(kminlmax(IMGFLT(1, 3, {2e31f, 1e31f, 3e31f}), 2, 1, 0)),
+            (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}, {0, 2}}));
+  EXPECT_EQ(pares(kminlmax(IMGFLT(1, 3, {-2e31f, NAN, -1e35f}), 1, 1, 0)),
+            (std::vector<std::pair<int, int>>{{0, 2}, {0, 0}}));
 }
 
 TEST(Kminlmax, Failures) {
@@ -128,8 +134,12 @@ TEST(Kminlmax, Failures) {
       {"Erro inesperado 1", [&] { kminlmax(IMGGRY(), 1, 0, 0); }},
       {"Erro inesperado 2", [&] { kminlmax(um, 1, 1, 0); }},
       {"Erro inesperado 2", [&] { kminlmax(umf, 1, 1, 0); }},
-      // No real value below 1e30 to be a minimum.
-      {"Erro inesperado 1", [&] { kminlmax(IMGFLT(1, 2, 1e31f), 1, 0, 0); }},
+      // No real value below +infinity to be a minimum, or above -infinity
+      // to be a maximum; NaN is neither.
+      {"Erro inesperado 1", [&] { kminlmax(IMGFLT(1, 2, INFINITY), 1, 0, 0); }},
+      {"Erro inesperado 2", [&] { kminlmax(IMGFLT(1, 2, -INFINITY), 0, 1, 0); }},
+      {"Erro inesperado 1", [&] { kminlmax(IMGFLT(1, 2, NAN), 1, 0, 0); }},
+      {"Erro inesperado 2", [&] { kminlmax(IMGFLT(1, 2, NAN), 0, 1, 0); }},
       // Nothing is farther than an infinite distance, not even from nothing.
       {"Erro inesperado 2", [&] { kminlmax(IMGGRY(4, 4, 1), 0, 1, INFINITY); }},
   };
@@ -142,13 +152,15 @@ TEST(Kminlmax, Failures) {
 TEST(Kminlmax, EqualsAScanPerChoice) {
   std::mt19937 g(2);
   const double distancias[] = {0, 1, 1.5, std::sqrt(2.0), 2, 3.2};
+  // Few values, far beyond +-1e30 and infinite among them.
+  const float reais[] = {-0.75f, -0.5f, 0, 0.25f, 0.5f, 4e31f, -4e31f, 3e38f, INFINITY, -INFINITY};
   for (int caso = 0; caso < 60; ++caso) {
     const int nl = 1 + g() % 10, nc = 1 + g() % 10;
     IMGGRY a(nl, nc);
     IMGFLT f(nl, nc);
     for (int k = 0; k < a.n(); ++k) {
       a.data()[k] = BYTE(g() % 6 * 50);  // few values: many ties
-      f.data()[k] = float(int(g() % 7) - 3) / 4;
+      f.data()[k] = reais[g() % std::size(reais)];
     }
     const int nmin = g() % 4, nmax = g() % 4;
     const double d = distancias[g() % 6];
@@ -159,7 +171,7 @@ TEST(Kminlmax, EqualsAScanPerChoice) {
       EXPECT_EXIT(kminlmax(a, nmin, nmax, d), testing::ExitedWithCode(1), "^Erro inesperado [12] \n$");
     else
       EXPECT_EQ(pares(kminlmax(a, nmin, nmax, d)), eg);
-    const auto ef = literal_kminlmax(f, nmin, nmax, d, 1e30);
+    const auto ef = literal_kminlmax(f, nmin, nmax, d, INFINITY);
     if (ef.empty() && nmin + nmax > 0)
       EXPECT_EXIT(kminlmax(f, nmin, nmax, d), testing::ExitedWithCode(1), "^Erro inesperado [12] \n$");
     else

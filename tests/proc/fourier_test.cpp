@@ -4,8 +4,11 @@
 #include "proc/fourier.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <complex>
 #include <limits>
 #include <random>
@@ -14,6 +17,12 @@
 
 #include "proc/fftmotor.h"
 #include "support/files.h"
+
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer's count of allocated bytes (not every compiler
+// ships its header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace imagorix;
 using testsupport::cap_address_space;
@@ -53,6 +62,16 @@ CPXL bin(const std::vector<CPXD>& x, const std::vector<CPXL>& w, int s) {
     im += x[t].real() * z.imag() + x[t].imag() * z.real();
   }
   return CPXL(re, im);
+}
+
+// Bytes the process has allocated and not yet freed.
+long long em_uso() {
+#ifdef __SANITIZE_ADDRESS__
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long long>(m.uordblks + m.hblkhd);
+#endif
 }
 
 long double norma(const std::vector<CPXD>& x) {
@@ -190,6 +209,36 @@ TEST(Fourier, RootTableFollowsTheLastLength) {
   // A two-dimensional transform ends with its columns.
   (void)fft_mais_raiz(IMGCPX(3, 5));
   EXPECT_EQ(Nw(), 3);
+}
+
+TEST(Fourier, LongPlansGoWithTheirLengthAndW_init0ReleasesEverything) {
+  // A prime goes through a chirp convolution of 2^18 points, whose plan holds
+  // about 20 MB for 1 MB of data. Transforms of four such primes in turn keep
+  // the last plan and at most a few MB more; W_init(0) frees them all.
+  W_init(0);
+  const long long antes = em_uso();
+  auto transforma = [](int n) {
+    std::vector<CPXD> x(static_cast<std::size_t>(n), CPXD(1, 0)), y(static_cast<std::size_t>(n));
+    fft_menos(x.data(), y.data(), n);
+    ASSERT_NEAR(y[1].real(), 0.0, 1e-9) << n;
+  };
+  transforma(65537);
+  const long long um = em_uso() - antes;
+  ASSERT_GT(um, 16LL << 20);  // the measure sees the plan
+  for (int n : {65539, 65543, 65551}) transforma(n);
+  const long long quatro = em_uso() - antes;
+  EXPECT_LT(quatro, um + (5LL << 20));
+  // The same length again keeps its plan: nothing new is held.
+  transforma(65551);
+  EXPECT_LT(std::llabs(em_uso() - antes - quatro), 64LL << 10);
+  W_init(0);
+  EXPECT_LT(std::llabs(em_uso() - antes), 64LL << 10);
+  // Plans of short lengths are released as well, and come back as needed.
+  for (int n : {12, 1000, 4099, 12}) transforma(n);
+  EXPECT_GT(em_uso() - antes, 0);
+  W_init(0);
+  EXPECT_LT(std::llabs(em_uso() - antes), 64LL << 10);
+  EXPECT_EQ(Nw(), 0);
 }
 
 TEST(Fourier, CoreTransformUsesAnyTableOrNone) {

@@ -295,8 +295,26 @@ TEST(Pixelop, Summaries) {
   const IMGFLT a(2, 2, {0.5, -2, 3, 1});
   EXPECT_EQ(minimo(a), -2.0);
   EXPECT_EQ(maximo(a), 3.0);
-  EXPECT_EQ(minimo(IMGFLT()), 1e30);
-  EXPECT_EQ(maximo(IMGFLT()), -1e30);
+  // Values beyond +-1e30 are extremes like any other; an empty image has
+  // none, and a NaN is no extreme.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct EXTREMOS {
+    IMGFLT img;
+    double min, max;
+  };
+  const EXTREMOS casos[] = {
+      {IMGFLT(1, 2, {3e30f, 2e30f}), 2e30f, 3e30f},
+      {IMGFLT(1, 2, {-2e30f, -3e30f}), -3e30f, -2e30f},
+      {IMGFLT(2, 1, {-inf, 5}), -inf, 5},
+      {IMGFLT(1, 3, {nan, 7e35f, nan}), 7e35f, 7e35f},
+      {IMGFLT(), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+  };
+  for (const EXTREMOS& c : casos) {
+    EXPECT_EQ(minimo(c.img), c.min) << c.img.n();
+    EXPECT_EQ(maximo(c.img), c.max) << c.img.n();
+  }
+  // Rescaling takes them as its ends (2^100 is about 1.27e30).
+  EXPECT_EQ(normaliza01(IMGFLT(1, 3, {0x1p100f, 0x1p101f, 0x1.8p100f})), IMGFLT(1, 3, {0, 1, 0.5}));
   EXPECT_EQ(media(a), 0.625);
   EXPECT_EQ(media(IMGDBL(1, 3, {1, 2, 4})), 7.0 / 3.0);
   // Summed in extended precision: a float or double running sum would lose

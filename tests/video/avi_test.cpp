@@ -224,6 +224,17 @@ TEST(LeAviDeathTest, GreyRefusals) {
   sem_paleta.erase(sem_paleta.begin() + 212, sem_paleta.begin() + 1236);
   Bytes enorme = b;
   put_le32(enorme, 48, 0x7FFFFFFF);
+  // The header list, then an INFO list where the RIFF ends.
+  Bytes sem_movi(b.begin(), b.begin() + 240);
+  const Bytes info = chunk("LIST", {'I', 'N', 'F', 'O'});
+  sem_movi.insert(sem_movi.end(), info.begin(), info.end());
+  put_le32(sem_movi, RIFF, std::uint32_t(sem_movi.size() - 8));
+  // The same list inside a RIFF that ends 6 bytes into it.
+  Bytes passa_riff = insere(b, 240, info, {});
+  put_le32(passa_riff, RIFF, 240 - 8 + 6);
+  // And one whose size passes the end of the file.
+  Bytes passa_arquivo = insere(b, 240, info, {RIFF});
+  put_le32(passa_arquivo, 240 + 4, 0x7FFFFFF0);
   struct Caso {
     const char* rotulo;
     Bytes b;
@@ -316,15 +327,49 @@ TEST(LeAvi, ColourAsCommonWritersLayItOut) {
   EXPECT_TRUE(same_sequence(lido_cor(b), k));
 }
 
-// Written by ffmpeg (rawvideo, -fflags +bitexact) from the frames of
-// colorida(3, 3, 5) and cinza(3, 3, 5): the colour file reads back to them;
-// the grey one (handler of zeros, a 4120-byte JUNK chunk, "00dc" frames) is
-// not a file the strict grey reader takes.
-TEST(LeAvi, ColourFileWrittenByFfmpeg) {
-  I3DCOR k;
-  LeAvi(k, std::string(TEST_DATA_DIR) + "/ffmpeg_bgr24_5x3.avi");
-  EXPECT_TRUE(same_sequence(k, colorida(3, 3, 5, 40000)));
-  EXPECT_EQ(k.fd(), 40000);
+// Written by ffmpeg (rawvideo, bgr24, 25 frames a second) from the frames
+// of colorida: with -fflags +bitexact, and as it writes by default, with an
+// "INFO" list naming its library between the header list and "movi". Both
+// colour files read back to their frames. The grey one (pal8, bitexact,
+// from cinza(3, 3, 5): handler of zeros, a 4120-byte JUNK chunk, "00dc"
+// frames) is not a file the strict grey reader takes.
+TEST(LeAvi, ColourFilesWrittenByFfmpeg) {
+  struct Caso {
+    const char* arquivo;
+    int nf, nl, nc;
+  };
+  const Caso casos[] = {{"ffmpeg_bgr24_5x3.avi", 3, 3, 5}, {"ffmpeg_bgr24_info_7x4.avi", 3, 4, 7}};
+  for (const Caso& c : casos) {
+    I3DCOR k;
+    LeAvi(k, std::string(TEST_DATA_DIR) + "/" + c.arquivo);
+    EXPECT_TRUE(same_sequence(k, colorida(c.nf, c.nl, c.nc, 40000))) << c.arquivo;
+    EXPECT_EQ(k.fd(), 40000) << c.arquivo;
+  }
+}
+
+// Lists of any type other than "movi", and padding, may stand between the
+// header list and the frames; each is passed over whole.
+TEST(LeAvi, ColourListsBeforeTheFrames) {
+  const I3DCOR k = colorida(2, 3, 5, 40000);
+  const Bytes b = escrito(k);
+  auto junta = [](std::initializer_list<Bytes> partes) {
+    Bytes r;
+    for (const Bytes& p : partes) r.insert(r.end(), p.begin(), p.end());
+    return r;
+  };
+  const Bytes info = chunk("LIST", junta({{'I', 'N', 'F', 'O'}, chunk("ISFT", {'k', 'o', 'v', 'a', 0, 0})}));
+  // A "movi" inside a list of another type is that list's business.
+  const Bytes outra = chunk("LIST", junta({{'X', 'T', 'R', 'A'}, chunk("LIST", {'m', 'o', 'v', 'i'})}));
+  const Bytes variantes[] = {
+      insere(b, 240, info, {RIFF}),
+      insere(b, 240, chunk("LIST", {'I', 'N', 'F', 'O'}), {RIFF}),
+      insere(b, 240, junta({info, chunk("JUNK", Bytes(7, 0xAA)), outra, chunk("JUNK", {})}), {RIFF}),
+  };
+  for (const Bytes& v : variantes) {
+    const I3DCOR lido = lido_cor(v);
+    EXPECT_TRUE(same_sequence(lido, k)) << v.size();
+    EXPECT_EQ(lido.fd(), 40000) << v.size();
+  }
 }
 
 TEST(LeAviDeathTest, GreyFileWrittenByFfmpeg) {
@@ -347,6 +392,17 @@ TEST(LeAviDeathTest, ColourRefusals) {
   put_le32(curto, 256, 40);
   Bytes enorme = b;
   put_le32(enorme, 48, 0x7FFFFFFF);
+  // The header list, then an INFO list where the RIFF ends.
+  Bytes sem_movi(b.begin(), b.begin() + 240);
+  const Bytes info = chunk("LIST", {'I', 'N', 'F', 'O'});
+  sem_movi.insert(sem_movi.end(), info.begin(), info.end());
+  put_le32(sem_movi, RIFF, std::uint32_t(sem_movi.size() - 8));
+  // The same list inside a RIFF that ends 6 bytes into it.
+  Bytes passa_riff = insere(b, 240, info, {});
+  put_le32(passa_riff, RIFF, 240 - 8 + 6);
+  // And one whose size passes the end of the file.
+  Bytes passa_arquivo = insere(b, 240, info, {RIFF});
+  put_le32(passa_arquivo, 240 + 4, 0x7FFFFFF0);
   struct Caso {
     const char* rotulo;
     Bytes b;
@@ -361,7 +417,11 @@ TEST(LeAviDeathTest, ColourRefusals) {
       {"8 bits", muda(184, 0x80001), "", "Erro: bitspix!=24 "},
       {"compressed", muda(188, 1), "", "Erro: compression!=0 "},
       {"RIFF size short of its chunks", muda(4, 388), "", "Erro anariff: s!=0 "},
-      {"INFO list before movi", insere(b, 240, chunk("LIST", {'I', 'N', 'F', 'O'}), {RIFF}), "", "Erro: Nao-movi "},
+      {"INFO list and no movi", sem_movi, "", "Erro: Nao-movi "},
+      {"list too short for its type", insere(b, 240, {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'I', 'N'}, {RIFF}), "",
+       "Erro: Nao-movi "},
+      {"list past the RIFF", passa_riff, "", "Erro anariff: s!=0 "},
+      {"list past the file", passa_arquivo, "", "Erro: Fim de arquivo inesperado "},
       {"a chunk where movi belongs", insere(b, 240, chunk("strn", {}), {RIFF}), "strn", "Erro: Nao-LIST 3 "},
       {"hdrl list not a list", muda(12, 0x4B4E554A + 1), "", "Erro: Nao-LIST 2 "},
       {"frame chunk short of the frame", curto, "", "Erro LeAvi(I3DCOR): tamimg>chunk.size "},
