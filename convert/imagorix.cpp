@@ -22,16 +22,13 @@
 
 #include "base/arquivo.h"
 #include "image/binariza.h"
-#include "image/formato.h"
+#include "image/classe.h"
+#include "image/conversao.h"
 #include "image/img.h"
 #include "image/imgbin.h"
-#include "image/jpeg.h"
 #include "image/leimp.h"
-#include "image/png.h"
-#include "image/tiff.h"
 #include "image/tipo.h"
 #include "video/avi.h"
-#include "video/formatoseq.h"
 #include "video/i3d.h"
 #include "video/leimp.h"
 
@@ -126,88 +123,72 @@ const char* const AJUDA =
   std::exit(1);
 }
 
-// The class a file's own reader fills. Sequences and other types no class
-// takes fall to grey, whose reader then refuses them in the library's words.
-// The file is left at its start.
-std::string classe_natural(int tipo, ARQLE& arq) {
-  switch (tipo) {
-    case TIPO_BMP:
-    case TIPO_PBMT:
-    case TIPO_PBMB:
-      return "bin";
-    case TIPO_TGAP:
-    case TIPO_TGA24:
-    case TIPO_PPMT:
-    case TIPO_PPMB:
-      return "cor";
-    case TIPO_JPG: {
-      const int planos = PlanosJpg(arq);
-      arq.rebobina();
-      return planos == 1 ? "gry" : "cor";
-    }
-    case TIPO_PNG:
-    case TIPO_TIFF: {
-      const FOLHA::Tipo k = tipo == TIPO_PNG ? TipoPng(arq) : TipoTiff(arq);
-      arq.rebobina();
-      return k == FOLHA::BINARIA ? "bin" : k == FOLHA::CINZA ? "gry" : "cor";
-    }
-    case TIPO_IMGSHT: return "sht";
-    case TIPO_IMGFLT: return "flt";
-    case TIPO_IMGDBL: return "dbl";
-    case TIPO_IMGCPX: return "cpx";
-  }
-  return "gry";
+// ---------------------------------------------------------------- classes
+
+// The classes by their names on the command line.
+struct NOMECLASSE {
+  CLASSE classe;
+  const char* nome;
+};
+constexpr NOMECLASSE NOMES[] = {
+    {CLASSE::BIN, "bin"}, {CLASSE::GRY, "gry"}, {CLASSE::COR, "cor"}, {CLASSE::SHT, "sht"},
+    {CLASSE::FLT, "flt"}, {CLASSE::DBL, "dbl"}, {CLASSE::CPX, "cpx"},
+};
+
+std::optional<CLASSE> classe_chamada(const std::string& nome) {
+  for (const NOMECLASSE& e : NOMES)
+    if (nome == e.nome) return e.classe;
+  return std::nullopt;
 }
 
-// The class a written format holds, for an input whose own class cannot be
-// written in it; null for suffixes no class writes (the input's class then
-// refuses them in the library's words).
-const char* classe_do_formato(int tipo) {
-  switch (tipo) {
-    case TIPO_BMP:
-    case TIPO_PBMT:
-    case TIPO_PBMB:
-      return "bin";
-    case TIPO_PNG:  // written by binary, grey and colour alike
-    case TIPO_TIFF:
-      return "gry";
-    case TIPO_TGA:
-    case TIPO_JPG:
-    case TIPO_PGMT:
-    case TIPO_PGMB:
-      return "gry";
-    case TIPO_PPMT:
-    case TIPO_PPMB:
-      return "cor";
-    case TIPO_IMGSHT:  // the native file of each class; real takes every input
-      return "flt";
-  }
-  return nullptr;
+std::string nome_de(CLASSE c) {
+  for (const NOMECLASSE& e : NOMES)
+    if (e.classe == c) return e.nome;
+  return "?";
 }
 
-// Calls f.operator()<I>() with the class named c; false when c names none.
-template <class F>
-bool com_classe(const std::string& c, F&& f) {
-  if (c == "bin") f.template operator()<IMGBIN>();
-  else if (c == "gry") f.template operator()<IMGGRY>();
-  else if (c == "cor") f.template operator()<IMGCOR>();
-  else if (c == "sht") f.template operator()<IMGSHT>();
-  else if (c == "flt") f.template operator()<IMGFLT>();
-  else if (c == "dbl") f.template operator()<IMGDBL>();
-  else if (c == "cpx") f.template operator()<IMGCPX>();
-  else return false;
-  return true;
+template <class... I>
+struct LISTA {};
+using IMAGENS = LISTA<IMGBIN, IMGGRY, IMGCOR, IMGSHT, IMGFLT, IMGDBL, IMGCPX>;
+using SEQUENCIAS = LISTA<I3DGRY, I3DCOR, I3DSHT, I3DFLT, I3DCPX>;
+
+// Calls f.operator()<I>() with the class I of the list whose value is c;
+// false when the list has none.
+template <class... I, class F>
+bool com(LISTA<I...>, CLASSE c, F&& f) {
+  return ((classe_de<I> == c ? (f.template operator()<I>(), true) : false) || ...);
 }
+
+// Whether class c of the list writes files of type tipo.
+template <class L>
+bool escreve_em(L lista, CLASSE c, int tipo) {
+  bool sim = false;
+  com(lista, c, [&]<class I>() { sim = escreve<I>(tipo); });
+  return sim;
+}
+
+// When the input's class cannot write OUT's format, the first of these that
+// can (for sequences, also one the frames convert to): grey first, the
+// plainest picture of the formats of pages; binary for the formats only it
+// writes; real for native files, to which every class converts.
+constexpr CLASSE PREFERIDAS[] = {CLASSE::GRY, CLASSE::COR, CLASSE::BIN, CLASSE::FLT,
+                                 CLASSE::SHT, CLASSE::DBL, CLASSE::CPX};
+
+// The class a file holds. Sequences, which no image class holds, fall to
+// grey, whose reader then refuses them in the library's words. The file is
+// left at its start.
+CLASSE classe_natural(int tipo, ARQLE& arq) { return ClasseTipo(arq, tipo).value_or(CLASSE::GRY); }
 
 // The input's class when the output's format can be written from it, else
-// the class the output's format holds.
-std::string classe_padrao(int tipo, ARQLE& arq, const std::string& out) {
-  const std::string natural = classe_natural(tipo, arq);
+// the first of PREFERIDAS that writes it; when none does, the input's, which
+// refuses it in the library's words.
+CLASSE classe_padrao(int tipo, ARQLE& arq, const std::string& out) {
+  const CLASSE natural = classe_natural(tipo, arq);
   const int saida = Sufixo(out).tipo;
-  bool aceita = false;
-  com_classe(natural, [&]<class I>() { aceita = escritor<I>(saida) != nullptr; });
-  const char* formato = classe_do_formato(saida);
-  return aceita || !formato ? natural : formato;
+  if (escreve_em(IMAGENS{}, natural, saida)) return natural;
+  for (const CLASSE c : PREFERIDAS)
+    if (escreve_em(IMAGENS{}, c, saida)) return c;
+  return natural;
 }
 
 // ------------------------------------------------------------- sequences
@@ -232,82 +213,63 @@ int quadros_serie(const std::string& base) {
   return n;
 }
 
-bool tipo_sequencia(int t) {
-  return t == TIPO_AVI8 || t == TIPO_AVI24 || t == TIPO_I3DFLT || t == TIPO_I3DSHT || t == TIPO_I3DCPX;
-}
-
-// Calls f.operator()<S>() with the sequence class named c; false when c
-// names none.
-template <class F>
-bool com_sequencia(const std::string& c, F&& f) {
-  if (c == "gry") f.template operator()<I3DGRY>();
-  else if (c == "cor") f.template operator()<I3DCOR>();
-  else if (c == "sht") f.template operator()<I3DSHT>();
-  else if (c == "flt") f.template operator()<I3DFLT>();
-  else if (c == "cpx") f.template operator()<I3DCPX>();
-  else return false;
-  return true;
-}
-
-// The sequence class an input holds.
-std::string sequencia_natural(int tipo) {
-  switch (tipo) {
-    case TIPO_AVI24:
-    case TIPO_TGA24:
-    case TIPO_TGAP:
-      return "cor";
-    case TIPO_I3DFLT: return "flt";
-    case TIPO_I3DSHT: return "sht";
-    case TIPO_I3DCPX: return "cpx";
-  }
-  return "gry";
-}
-
-// Sequence s of class S as class T, frame by frame by the image rules; false
-// when the image classes have no such conversion.
-template <class T, class S>
-bool converte_e_grava(const S& s, const std::string& out) {
-  using P = typename T::pixel;
-  using Q = typename S::pixel;
-  if constexpr (std::same_as<P, Q>) {
-    imp(s, out);
-    return true;
-  } else if constexpr (detail::PIXCONV<P, Q>::existe) {
-    T t(s.nf(), s.nl(), s.nc());
-    for (int i = 0; i < s.nf(); ++i) t(i) = IMG<P>(s(i));
-    imp(t, out);
-    return true;
-  } else {
-    return false;
-  }
-}
-
-// Writes sequence s (of the class the input was read into) to out in class
-// destino, converting the frames when that is another class and a
-// conversion exists; otherwise s's own class writes, or refuses, out.
-template <class S>
-void grava_sequencia(const S& s, const std::string& destino, const std::string& out) {
-  bool feito = false;
-  com_sequencia(destino, [&]<class T>() { feito = converte_e_grava<T>(s, out); });
-  if (!feito) imp(s, out);
-}
-
-// The class a sequence is written from: the input's when OUT's format takes
-// it, else the one OUT's format holds.
-std::string sequencia_destino(const std::string& natural, const std::string& out) {
-  const int saida = Sufixo(out).tipo;
-  bool aceita = false;
-  com_sequencia(natural, [&]<class S>() { aceita = escritor<S>(saida) != nullptr; });
-  if (aceita) return natural;
-  return saida == TIPO_IMGSHT ? "flt" : "gry";
-}
-
 // Whether frames of class S convert into class T (the same class does).
 template <class T, class S>
 constexpr bool converte_se() {
   using P = typename T::pixel;
   using Q = typename S::pixel;
   return std::same_as<P, Q> || detail::PIXCONV<P, Q>::existe;
+}
+
+bool converte(CLASSE de, CLASSE para) {
+  bool sim = false;
+  com(SEQUENCIAS{}, para, [&]<class T>() {
+    com(SEQUENCIAS{}, de, [&]<class S>() { sim = converte_se<T, S>(); });
+  });
+  return sim;
+}
+
+// The class a sequence whose frames are of class natural is written from.
+// --as names it, and must be a sequence class the frames convert to,
+// whatever holds them. By default the input's own when OUT's format takes it,
+// else the first of PREFERIDAS that writes it and that the frames convert
+// to; when none does, the input's, which refuses OUT in the library's words
+// before any frame is converted.
+CLASSE sequencia_destino(CLASSE natural, const std::string& classe, const std::string& in,
+                         const std::string& out) {
+  if (!classe.empty()) {
+    const std::optional<CLASSE> c = classe_chamada(classe);
+    if (!c || !com(SEQUENCIAS{}, *c, []<class>() {}))
+      falha("'" + classe + "' is not a sequence class (use gry, cor, sht, flt or cpx)");
+    if (!converte(natural, *c))
+      falha(in + " holds " + nome_de(natural) + " frames, which do not convert to " + classe);
+    return *c;
+  }
+  const int saida = Sufixo(out).tipo;
+  if (escreve_em(SEQUENCIAS{}, natural, saida)) return natural;
+  for (const CLASSE c : PREFERIDAS)
+    if (escreve_em(SEQUENCIAS{}, c, saida) && converte(natural, c)) return c;
+  return natural;
+}
+
+// Writes sequence s to out from class destino, its frames converted by the
+// image rules when that is another class (sequencia_destino chose one they
+// convert to).
+template <class S>
+void grava_sequencia(const S& s, CLASSE destino, const std::string& out) {
+  com(SEQUENCIAS{}, destino, [&]<class T>() {
+    using P = typename T::pixel;
+    using Q = typename S::pixel;
+    if constexpr (std::same_as<P, Q>) {
+      imp(s, out);
+    } else if constexpr (detail::PIXCONV<P, Q>::existe) {
+      T t(s.nf(), s.nl(), s.nc());
+      for (int i = 0; i < s.nf(); ++i) t(i) = IMG<P>(s(i));
+      imp(t, out);
+    } else {
+      imp(s, out);
+    }
+  });
 }
 
 // An AVI copied into an AVI of its own class, one frame at a time: the
@@ -347,8 +309,9 @@ class COPIA_AVI final : public RECEPTORAVI<P> {
 };
 
 int convert_sequencia(ARQLE& arq, int t, const std::string& classe, const std::string& out) {
-  const std::string natural = sequencia_natural(t);
-  if ((t == TIPO_AVI8 || t == TIPO_AVI24) && Sufixo(out).tipo == TIPO_AVI8 && (classe.empty() || classe == natural)) {
+  const CLASSE natural = *ClasseSeq(t);
+  const CLASSE destino = sequencia_destino(natural, classe, arq.nome(), out);
+  if ((t == TIPO_AVI8 || t == TIPO_AVI24) && Sufixo(out).tipo == TIPO_AVI8 && destino == natural) {
     arq.solta();
     if (t == TIPO_AVI24) {
       COPIA_AVI<COR> r(out);
@@ -359,37 +322,26 @@ int convert_sequencia(ARQLE& arq, int t, const std::string& classe, const std::s
     }
     return 0;
   }
-  // The class written from: --as, or by default the input's own when OUT's
-  // format takes it. The input is read in its own class and its frames
-  // converted; where no conversion exists it is read into the class
-  // written from, which refuses it in the library's words if it cannot.
-  const std::string destino = classe.empty() ? sequencia_destino(natural, out) : classe;
-  bool converte = false;
-  if (!com_sequencia(destino, [&]<class T>() {
-        com_sequencia(natural, [&]<class S>() { converte = converte_se<T, S>(); });
-      }))
-    falha("'" + classe + "' is not a sequence class (use gry, cor, sht, flt or cpx)");
-  com_sequencia(converte ? natural : destino, [&]<class S>() {
+  com(SEQUENCIAS{}, natural, [&]<class S>() {
     S s;
-    le_formato(s, arq, t);
+    le(s, arq);
     grava_sequencia(s, destino, out);
   });
   return 0;
 }
 
 int convert_serie(const std::string& base, const std::string& classe, const std::string& out) {
-  // The class of the series is the class of its first frame's format.
-  const std::string natural = sequencia_natural(TipoImg(numerado(base, 0)));
-  const std::string destino = classe.empty() ? sequencia_destino(natural, out) : classe;
-  if (!com_sequencia(destino, []<class>() {}))
-    falha("'" + classe + "' is not a sequence class (use gry, cor, sht, flt or cpx)");
-  const auto le_e_grava = [&]<class S>() {
+  // A series is read as grey or colour frames, colour when its first frame
+  // is a colour picture.
+  ARQLE primeiro(numerado(base, 0), "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
+  const bool cor = classe_natural(TipoImg(primeiro), primeiro) == CLASSE::COR;
+  const CLASSE natural = cor ? CLASSE::COR : CLASSE::GRY;
+  const CLASSE destino = sequencia_destino(natural, classe, base, out);
+  com(LISTA<I3DGRY, I3DCOR>{}, natural, [&]<class S>() {
     S s;
     s.LeTga(base);
     grava_sequencia(s, destino, out);
-  };
-  if (natural == "cor") le_e_grava.template operator()<I3DCOR>();
-  else le_e_grava.template operator()<I3DGRY>();
+  });
   return 0;
 }
 
@@ -422,12 +374,12 @@ int le_limiar(const std::string& s) {
 int convert_limiar(ARQLE& arq, int t, int limiar, const std::string& out) {
   const auto binariza_em = [&]<class I>() {
     I img;
-    le_formato(img, arq, t);
+    le(img, arq);
     const int nivel = limiar >= 0 ? limiar : limiar_otsu(img);
     if (limiar < 0) std::printf("otsu threshold: %d\n", nivel);
     imp(binariza(img, nivel), out);
   };
-  if (classe_natural(t, arq) == "cor")
+  if (classe_natural(t, arq) == CLASSE::COR)
     binariza_em.operator()<IMGCOR>();
   else
     binariza_em.operator()<IMGGRY>();
@@ -452,8 +404,7 @@ int convert(std::vector<std::string> a) {
   if (a.size() != 2) falha("convert needs an input and an output file name");
   const std::string& in = a[0];
   const std::string& out = a[1];
-  const auto conhecida = [](const std::string& c) { return com_classe(c, []<class>() {}); };
-  if (!classe.empty() && !conhecida(classe))
+  if (!classe.empty() && !classe_chamada(classe))
     falha("unknown class '" + classe + "' (use bin, gry, cor, sht, flt, dbl or cpx)");
   if (serie_tga(in)) return convert_serie(in, classe, out);
 
@@ -461,15 +412,15 @@ int convert(std::vector<std::string> a) {
   // class, and the same open file is then read, so that a pipe works too.
   ARQLE arq(in, "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
   const int t = TipoImg(arq);
-  if (tipo_sequencia(t)) {
+  if (ClasseSeq(t)) {
     if (limiar != -2) falha("--threshold takes an image, not a sequence");
     return convert_sequencia(arq, t, classe, out);
   }
   if (limiar != -2) return convert_limiar(arq, t, limiar, out);
-  if (classe.empty()) classe = classe_padrao(t, arq, out);
-  com_classe(classe, [&]<class I>() {
+  const CLASSE c = classe.empty() ? classe_padrao(t, arq, out) : *classe_chamada(classe);
+  com(IMAGENS{}, c, [&]<class I>() {
     I img;
-    le_formato(img, arq, t);
+    le(img, arq);
     imp(img, out);
   });
   return 0;
@@ -508,19 +459,21 @@ int compare(const std::vector<std::string>& a) {
   const int ta = TipoImg(fa);
   ARQLE fb(a[1], "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
   const int tb = TipoImg(fb);
-  if (tipo_sequencia(ta) || tipo_sequencia(tb)) falha("compare takes images, not sequences");
+  if (ClasseSeq(ta) || ClasseSeq(tb)) falha("compare takes images, not sequences");
   // The richer of the two classes, so that nothing either holds is lost:
   // bilevel, grey, colour; other classes are compared as they are when both
   // are of one, else as doubles.
-  const std::string ca = classe_natural(ta, fa), cb = classe_natural(tb, fb);
-  const auto posto = [](const std::string& c) { return c == "bin" ? 0 : c == "gry" ? 1 : c == "cor" ? 2 : -1; };
-  std::string classe = ca == cb ? ca : "dbl";
+  const CLASSE ca = classe_natural(ta, fa), cb = classe_natural(tb, fb);
+  const auto posto = [](CLASSE c) {
+    return c == CLASSE::BIN ? 0 : c == CLASSE::GRY ? 1 : c == CLASSE::COR ? 2 : -1;
+  };
+  CLASSE classe = ca == cb ? ca : CLASSE::DBL;
   if (ca != cb && posto(ca) >= 0 && posto(cb) >= 0) classe = posto(ca) > posto(cb) ? ca : cb;
   int status = 0;
-  com_classe(classe, [&]<class I>() {
+  com(IMAGENS{}, classe, [&]<class I>() {
     I x, y;
-    le_formato(x, fa, ta);
-    le_formato(y, fb, tb);
+    le(x, fa);
+    le(y, fb);
     if (x.nl() != y.nl() || x.nc() != y.nc()) {
       std::printf("differ: sizes %d x %d and %d x %d\n", x.nl(), x.nc(), y.nl(), y.nc());
       status = 1;

@@ -422,16 +422,33 @@ TEST(ConversorSequencias, ConvertsAndNamesSequences) {
 
 TEST(ConversorSequencias, Errors) {
   const std::string avi = scratch_path("e.avi"), cpx = scratch_path("e.img"), d = scratch_dir();
+  const std::string serie = d + "eframes";
   ImpAvi(clipe(), avi);
+  clipe().ImpTga(serie);
   I3DCPX(1, 1, 1).ImpImg(cpx);
   const std::string ajuda = "Run 'imagorix --help' for usage.\n";
   const std::pair<std::vector<std::string>, std::string> casos[] = {
       {{"convert", "--as", "bin", avi, d + "x.avi"},
        "Error: 'bin' is not a sequence class (use gry, cor, sht, flt or cpx)\n" + ajuda},
+      {{"convert", "--as", "dbl", serie, d + "x.avi"},
+       "Error: 'dbl' is not a sequence class (use gry, cor, sht, flt or cpx)\n" + ajuda},
       {{"convert", "--as", "cpx", avi, d + "x.avi"}, d + "x.avi  Erro: deve imprimir I3DCPX como IMG\n"},
-      // No conversion from complex frames: the short class reads the file.
-      {{"convert", "--as", "sht", cpx, d + "x.img"}, "Tipo de imagem invalido  " + cpx + "\n"},
-      {{"convert", avi, d + "x.pgm"}, d + "x.pgm  Erro: deve imprimir I3DGRY como seq de TGA (nome sem extensao) ou AVI\n"},
+      // A class the frames do not convert to is refused alike whatever holds
+      // them: a video, a series of TGA files or a native file.
+      {{"convert", "--as", "sht", avi, d + "x.avi"},
+       "Error: " + avi + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", serie, d + "x.avi"},
+       "Error: " + serie + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", serie, d + "x"},
+       "Error: " + serie + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", cpx, d + "x.img"},
+       "Error: " + cpx + " holds cpx frames, which do not convert to sht\n" + ajuda},
+      // By default no class the frames convert to writes AVI: their own
+      // class refuses it.
+      {{"convert", cpx, d + "x.avi"}, d + "x.avi  Erro: deve imprimir I3DCPX como IMG\n"},
+      // No sequence class writes the suffix: the input's class refuses it,
+      // before any frame is converted.
+      {{"convert", avi, d + "x.pgm"}, d + "x.pgm  Erro: deve imprimir I3DCOR como seq de TGA (nome sem extensao) ou AVI\n"},
       {{"convert", "--as", "cor", avi, d + "x.img"},
        d + "x.img  Erro: deve imprimir I3DCOR como seq de TGA (nome sem extensao) ou AVI\n"},
   };
@@ -440,6 +457,7 @@ TEST(ConversorSequencias, Errors) {
     EXPECT_EQ(r.status, 1) << args.back();
     EXPECT_EQ(r.err, err) << args.back();
     EXPECT_FALSE(exists(args.back())) << args.back();
+    EXPECT_FALSE(exists(args.back() + "000.tga")) << args.back();
   }
 }
 
