@@ -14,6 +14,7 @@
 // are about its command line. Exit status 0 on success, 1 on any error.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,7 +37,9 @@ using namespace imagorix;
 
 namespace {
 
-const char* const AJUDA =
+// The help text. The lists of classes and of the formats each writes come
+// from the library's tables (ajuda()), between these parts.
+const char* const AJUDA_INICIO =
     "imagorix: reads and writes the image and sequence files of the Imagorix library\n"
     "\n"
     "Usage:\n"
@@ -51,46 +54,47 @@ const char* const AJUDA =
     "      OUT is chosen by the suffix of its name:\n"
     "        .bmp        1-bit BMP\n"
     "        .pbm .pgm .ppm   raw PBM, PGM, PPM; .pbm1 .pgm1 .ppm1: plain (text)\n"
+    "        .png        PNG: 1-bit, grey or colour, as the class\n"
+    "        .tif .tiff  TIFF: CCITT G4 for binary, Deflate for grey and colour\n"
     "        .tga        TGA (8-bit grey, or 24-bit for colour)\n"
     "        .jpg        JPEG of quality 90; .jpg75: quality 75\n"
     "        .txt .mat   text matrix\n"
     "        .img        native file of the class\n"
-    "        .avi        uncompressed AVI video (sequences)\n"
+    "        .avi .has   uncompressed AVI video (sequences)\n"
     "        no suffix   a series of numbered TGA files, OUT000.tga, OUT001.tga,\n"
     "                    ... (sequences)\n"
     "      A number after the suffix is not part of the file name written.\n"
-    "      CLASS is one of\n"
-    "        bin  binary        sht  16-bit grey   cpx  complex\n"
-    "        gry  grey          flt  real\n"
-    "        cor  colour        dbl  double\n"
+    "      CLASS is one of these, each writing the formats listed:\n";
+
+const char* const AJUDA_PADRAO =
     "      By default the class the input format holds (bin for BMP and PBM; gry\n"
     "      for grey TGA, PGM, grey JPEG and text matrices; cor for colour and\n"
-    "      colour-mapped TGA, PPM and colour JPEG; the own class of a native\n"
-    "      file) when OUT's format can be written from it, and otherwise the\n"
-    "      class OUT's format holds: bin for .bmp and .pbm, gry for .pgm, .tga\n"
-    "      and .jpg, cor for .ppm, flt for .img.\n"
-    "      Each class writes only some formats:\n"
-    "        bin  bmp pbm txt         sht  tga img txt\n"
-    "        gry  tga jpg pgm txt     flt  tga jpg pgm bmp img txt\n"
-    "        cor  tga jpg ppm txt     dbl  tga jpg pgm img txt\n"
-    "                                 cpx  img txt\n"
+    "      colour-mapped TGA, PPM and colour JPEG; for PNG and TIFF the kind of\n"
+    "      page they hold; the own class of a native file) when OUT's format can\n"
+    "      be written from it, and otherwise the first class that writes it,\n"
+    "      in the order";
+
+const char* const AJUDA_SEQUENCIAS =
     "\n"
     "      Sequences. When IN is an AVI file, a native sequence file (.img\n"
     "      written from a sequence) or a series of numbered TGA files (IN names\n"
     "      no file, but IN000.tga exists: IN000.tga, IN001.tga, ... up to the\n"
     "      first missing number), it is read as a sequence and OUT is written as\n"
     "      one: .avi, .img (native sequence file) or a name without a suffix (a\n"
-    "      series of numbered TGA files). CLASS then names a sequence class:\n"
-    "        gry  grey frames      avi (8-bit) and TGA series\n"
-    "        cor  colour frames    avi (24-bit) and TGA series\n"
-    "        sht  16-bit frames    img and TGA series\n"
-    "        flt  real frames      img, and avi and TGA series as grey\n"
-    "        cpx  complex frames   img\n"
-    "      The input is read in the class it holds (gry for an 8-bit AVI or a\n"
-    "      grey TGA series, cor for a 24-bit AVI or a colour one, the own class\n"
-    "      of a native file) and written from CLASS, its frames converted by the\n"
-    "      image rules. Without --as, CLASS is the input's own when OUT's format\n"
-    "      takes it, else gry for .avi and a TGA series and flt for .img.\n"
+    "      series of numbered TGA files). CLASS then names a sequence class,\n"
+    "      each writing the formats listed:\n";
+
+const char* const AJUDA_FIM_SEQUENCIAS =
+    "      An AVI holds 8-bit grey frames (real frames go in as grey) or 24-bit\n"
+    "      colour ones. The input is read in the class it holds (gry for an\n"
+    "      8-bit AVI or a grey TGA series, cor for a 24-bit AVI or a colour one,\n"
+    "      the own class of a native file) and written from CLASS, its frames\n"
+    "      converted by the image rules; a CLASS they do not convert to is\n"
+    "      refused. Without --as, CLASS is the input's own when OUT's format\n"
+    "      takes it, else the first class the frames convert to that writes it,\n"
+    "      in the order";
+
+const char* const AJUDA_FIM =
     "      For example\n"
     "        imagorix convert clip.avi frames     writes frames000.tga, ...\n"
     "        imagorix convert frames clip2.avi    reads them back into a video\n"
@@ -125,14 +129,22 @@ const char* const AJUDA =
 
 // ---------------------------------------------------------------- classes
 
-// The classes by their names on the command line.
+// The classes by their names on the command line, and in words for the
+// help, as images and as the frames of sequences.
 struct NOMECLASSE {
   CLASSE classe;
   const char* nome;
+  const char* imagem;
+  const char* quadros;
 };
 constexpr NOMECLASSE NOMES[] = {
-    {CLASSE::BIN, "bin"}, {CLASSE::GRY, "gry"}, {CLASSE::COR, "cor"}, {CLASSE::SHT, "sht"},
-    {CLASSE::FLT, "flt"}, {CLASSE::DBL, "dbl"}, {CLASSE::CPX, "cpx"},
+    {CLASSE::BIN, "bin", "binary", ""},
+    {CLASSE::GRY, "gry", "grey", "grey frames"},
+    {CLASSE::COR, "cor", "colour", "colour frames"},
+    {CLASSE::SHT, "sht", "16-bit grey", "16-bit frames"},
+    {CLASSE::FLT, "flt", "real", "real frames"},
+    {CLASSE::DBL, "dbl", "double", ""},
+    {CLASSE::CPX, "cpx", "complex", "complex frames"},
 };
 
 std::optional<CLASSE> classe_chamada(const std::string& nome) {
@@ -173,6 +185,70 @@ bool escreve_em(L lista, CLASSE c, int tipo) {
 // writes; real for native files, to which every class converts.
 constexpr CLASSE PREFERIDAS[] = {CLASSE::GRY, CLASSE::COR, CLASSE::BIN, CLASSE::FLT,
                                  CLASSE::SHT, CLASSE::DBL, CLASSE::CPX};
+
+// ------------------------------------------------------------------ help
+
+// The suffixes class c of the list writes, in the order of the library's
+// table, each type once (by its first suffix), and the TGA series of a name
+// without a suffix.
+template <class L>
+std::string sufixos_escritos(L lista, CLASSE c) {
+  std::string s;
+  std::vector<int> vistos;
+  for (const SUFIXOTIPO& e : SufixosTipo()) {
+    if (std::find(vistos.begin(), vistos.end(), e.tipo) != vistos.end()) continue;
+    vistos.push_back(e.tipo);
+    if (!escreve_em(lista, c, e.tipo)) continue;
+    if (!s.empty()) s += ' ';
+    s += e.suf;
+  }
+  if (escreve_em(lista, c, TIPO_SEMSUF)) s += s.empty() ? "TGA series" : ", TGA series";
+  return s;
+}
+
+// A row of the help's tables: the name, the words padded to a column, the
+// suffixes.
+std::string linha(const char* nome, const std::string& palavras, int largura, const std::string& sufixos) {
+  std::string l = "        ";
+  l += nome;
+  l += "  ";
+  l += palavras;
+  l.append(static_cast<std::size_t>(std::max(1, largura - static_cast<int>(palavras.size()))), ' ');
+  l += sufixos;
+  l += '\n';
+  return l;
+}
+
+// The names of the classes of PREFERIDAS that the list has, as "a, b, c".
+template <class L>
+std::string preferidas(L lista) {
+  std::string s;
+  for (const CLASSE c : PREFERIDAS)
+    if (com(lista, c, []<class>() {})) {
+      s += s.empty() ? " " : ", ";
+      s += nome_de(c);
+    }
+  return s;
+}
+
+std::string ajuda() {
+  std::string a = AJUDA_INICIO;
+  for (const NOMECLASSE& k : NOMES) a += linha(k.nome, k.imagem, 14, sufixos_escritos(IMAGENS{}, k.classe));
+  a += AJUDA_PADRAO;
+  a += preferidas(IMAGENS{});
+  a += ".\n";
+  a += AJUDA_SEQUENCIAS;
+  for (const NOMECLASSE& k : NOMES)
+    if (com(SEQUENCIAS{}, k.classe, []<class>() {}))
+      a += linha(k.nome, k.quadros, 17, sufixos_escritos(SEQUENCIAS{}, k.classe));
+  a += AJUDA_FIM_SEQUENCIAS;
+  a += preferidas(SEQUENCIAS{});
+  a += ".\n";
+  a += AJUDA_FIM;
+  return a;
+}
+
+// ------------------------------------------------------------- pictures
 
 // The class a file holds. Sequences, which no image class holds, fall to
 // grey, whose reader then refuses them in the library's words. The file is
@@ -508,7 +584,7 @@ int main(int argc, char** argv) {
   const std::string& cmd = args[0];
   const std::vector<std::string> resto(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-    std::fputs(AJUDA, stdout);
+    std::fputs(ajuda().c_str(), stdout);
     return fim(0);
   }
   if (cmd == "type") return fim(tipo(resto));

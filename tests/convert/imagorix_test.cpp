@@ -104,6 +104,28 @@ TEST(ConversorAjuda, HelpDocumentsBothCommands) {
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
 }
 
+// What each class writes is printed from the library's tables: the bilevel,
+// grey and colour classes list PNG and TIFF. Every suffix the writers know
+// is described.
+TEST(ConversorAjuda, ListsTheFormatsEachClassWrites) {
+  const std::string ajuda = roda({"--help"}).out;
+  for (const char* linha : {"        bin  binary        bmp pbm png tif txt\n",
+                            "        gry  grey          pgm png tif tga jpg txt\n",
+                            "        cor  colour        ppm png tif tga jpg txt\n",
+                            "        sht  16-bit grey   tga txt img\n",
+                            "        flt  real          bmp pgm tga jpg txt img\n",
+                            "        dbl  double        pgm tga jpg txt img\n",
+                            "        cpx  complex       txt img\n",
+                            "        gry  grey frames      avi, TGA series\n",
+                            "        cor  colour frames    avi, TGA series\n",
+                            "        sht  16-bit frames    img, TGA series\n",
+                            "        flt  real frames      img avi, TGA series\n",
+                            "        cpx  complex frames   img\n"})
+    EXPECT_NE(ajuda.find(linha), std::string::npos) << linha;
+  for (const SUFIXOTIPO& s : SufixosTipo())
+    EXPECT_NE(ajuda.find(std::string(" .") + s.suf + " "), std::string::npos) << s.suf;
+}
+
 TEST_F(Conversor, TypePrintsCodeAndName) {
   const std::pair<const std::string*, std::string> casos[] = {
       {&bmp, "4 1-bit BMP\n"},       {&pbm, "61 plain PBM\n"},    {&pgm, "65 raw PGM\n"},
