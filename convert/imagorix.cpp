@@ -2,7 +2,9 @@
 //
 //   imagorix type FILE                         the detected type of FILE
 //   imagorix convert [--as CLASS] IN OUT       read IN with le, write OUT with imp
-//   imagorix convert --threshold N|otsu IN OUT a bilevel page at a chosen level
+//   imagorix convert --threshold N|otsu|sauvola[:W[:K]] IN OUT
+//                                              a bilevel page at a chosen level,
+//                                              Otsu's or Sauvola's
 //   imagorix compare A B                       whether two pictures are equal
 //
 // A sequence (AVI, native sequence file, series of numbered TGA files) is
@@ -107,6 +109,14 @@ const char* const AJUDA_FIM =
     "      method) and prints it. Without --threshold the library's fixed rule\n"
     "      applies, which is LEVEL 128. OUT must name a bilevel format (.bmp,\n"
     "      .pbm, .png, .tif, .txt).\n"
+    "      LEVEL sauvola, for a photographed or unevenly lit page, sets each\n"
+    "      pixel's level from its surroundings (Sauvola's method): the pixel is\n"
+    "      white when its grey level is above m (1 + k (s / 128 - 1)), m and s\n"
+    "      the mean and standard deviation of the levels in the W x W window\n"
+    "      around it. sauvola:W:K gives the window, odd from 3 to 1001 pixels,\n"
+    "      and k, from 0 to 1 (by default 31 and 0.34; sauvola:W keeps k). The\n"
+    "      window must be wider than the thickest strokes; a larger k makes\n"
+    "      strokes thinner and the paper cleaner.\n"
     "\n"
     "  imagorix compare A B\n"
     "      Reads two pictures of any formats and compares their pixels, in the\n"
@@ -434,25 +444,69 @@ int tipo(const std::vector<std::string>& a) {
   return 0;
 }
 
-// The level of --threshold: 0 ... 255, or -1 for otsu.
-int le_limiar(const std::string& s) {
-  if (s == "otsu") return -1;
-  int v = 0;
-  if (s.empty() || s.size() > 3) v = -2;
-  for (char c : s)
-    if (c < '0' || c > '9') v = -2;
-  if (v == 0) v = std::atoi(s.c_str());
-  if (v < 0 || v > 255) falha("--threshold needs a level from 0 to 255, or otsu");
-  return v;
+// What --threshold asks for.
+struct LIMIAR {
+  enum Modo { NENHUM, NIVEL, OTSU, SAUVOLA } modo = NENHUM;
+  int nivel = 128;
+  int janela = SAUVOLA_JANELA;
+  double k = SAUVOLA_K;
+};
+
+const char* const LIMIAR_USO = "--threshold needs a level from 0 to 255, otsu, or sauvola[:W[:K]]";
+
+// A whole number of at most digitos digits, and nothing else.
+bool inteiro(const std::string& s, std::size_t digitos, int& v) {
+  if (s.empty() || s.size() > digitos) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  v = std::atoi(s.c_str());
+  return true;
 }
 
-// A grey or colour page made bilevel at a level.
-int convert_limiar(ARQLE& arq, int t, int limiar, const std::string& out) {
+// K of sauvola:W:K: digits with at most one point among them, and nothing
+// else.
+bool decimal(const std::string& s, double& v) {
+  if (s.empty() || s == "." || s.size() > 12 || std::count(s.begin(), s.end(), '.') > 1) return false;
+  for (const char c : s)
+    if ((c < '0' || c > '9') && c != '.') return false;
+  v = std::strtod(s.c_str(), nullptr);
+  return true;
+}
+
+LIMIAR le_limiar(const std::string& s) {
+  LIMIAR x;
+  if (s == "otsu") {
+    x.modo = LIMIAR::OTSU;
+  } else if (s == "sauvola" || s.starts_with("sauvola:")) {
+    x.modo = LIMIAR::SAUVOLA;
+    if (s.size() > 7) {
+      const std::string resto = s.substr(8);
+      const std::size_t p = resto.find(':');
+      const bool ok = inteiro(resto.substr(0, p), 4, x.janela) &&
+                      (p == std::string::npos || decimal(resto.substr(p + 1), x.k));
+      if (!ok || x.janela < 3 || x.janela > 1001 || x.janela % 2 == 0 || x.k > 1)
+        falha("sauvola:W:K needs an odd window W from 3 to 1001 pixels and a K from 0 to 1");
+    }
+  } else {
+    x.modo = LIMIAR::NIVEL;
+    if (!inteiro(s, 3, x.nivel) || x.nivel > 255) falha(LIMIAR_USO);
+  }
+  return x;
+}
+
+// A grey or colour page made bilevel at a level, at Otsu's or at Sauvola's
+// threshold.
+int convert_limiar(ARQLE& arq, int t, const LIMIAR& limiar, const std::string& out) {
   const auto binariza_em = [&]<class I>() {
     I img;
     le(img, arq);
-    const int nivel = limiar >= 0 ? limiar : limiar_otsu(img);
-    if (limiar < 0) std::printf("otsu threshold: %d\n", nivel);
+    if (limiar.modo == LIMIAR::SAUVOLA) {
+      std::printf("sauvola threshold: window %d, k %g\n", limiar.janela, limiar.k);
+      imp(sauvola(img, limiar.janela, limiar.k), out);
+      return;
+    }
+    const int nivel = limiar.modo == LIMIAR::OTSU ? limiar_otsu(img) : limiar.nivel;
+    if (limiar.modo == LIMIAR::OTSU) std::printf("otsu threshold: %d\n", nivel);
     imp(binariza(img, nivel), out);
   };
   if (classe_natural(t, arq) == CLASSE::COR)
@@ -464,35 +518,39 @@ int convert_limiar(ARQLE& arq, int t, int limiar, const std::string& out) {
 
 int convert(std::vector<std::string> a) {
   std::string classe;
-  int limiar = -2;  // none
+  LIMIAR limiar;
   while (!a.empty() && (a[0] == "--as" || a[0] == "--threshold")) {
     if (a[0] == "--as") {
       if (a.size() < 2) falha("--as needs a class: bin, gry, cor, sht, flt, dbl or cpx");
       classe = a[1];
     } else {
-      if (a.size() < 2) falha("--threshold needs a level from 0 to 255, or otsu");
+      if (a.size() < 2) falha(LIMIAR_USO);
       limiar = le_limiar(a[1]);
     }
     a.erase(a.begin(), a.begin() + 2);
   }
-  if (limiar != -2 && !classe.empty() && classe != "bin")
+  const bool limiariza = limiar.modo != LIMIAR::NENHUM;
+  if (limiariza && !classe.empty() && classe != "bin")
     falha("--threshold writes a bilevel page: --as can only be bin with it");
   if (a.size() != 2) falha("convert needs an input and an output file name");
   const std::string& in = a[0];
   const std::string& out = a[1];
   if (!classe.empty() && !classe_chamada(classe))
     falha("unknown class '" + classe + "' (use bin, gry, cor, sht, flt, dbl or cpx)");
-  if (serie_tga(in)) return convert_serie(in, classe, out);
+  if (serie_tga(in)) {
+    if (limiariza) falha("--threshold takes an image, not a sequence");
+    return convert_serie(in, classe, out);
+  }
 
   // The input is opened and its type found once: the type decides the
   // class, and the same open file is then read, so that a pipe works too.
   ARQLE arq(in, "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
   const int t = TipoImg(arq);
   if (ClasseSeq(t)) {
-    if (limiar != -2) falha("--threshold takes an image, not a sequence");
+    if (limiariza) falha("--threshold takes an image, not a sequence");
     return convert_sequencia(arq, t, classe, out);
   }
-  if (limiar != -2) return convert_limiar(arq, t, limiar, out);
+  if (limiariza) return convert_limiar(arq, t, limiar, out);
   const CLASSE c = classe.empty() ? classe_padrao(t, arq, out) : *classe_chamada(classe);
   com(IMAGENS{}, c, [&]<class I>() {
     I img;

@@ -90,7 +90,8 @@ TEST(Readme, EveryExampleRuns) {
                                "| build/tool/kova s /dev/stdin", "imagorix convert /dev/stdin",
                                "kova v 1234 piped.bmp piped.bmp", "kova s page.bmp @page.key",
                                "kova v @page.key", "imagorix convert clip.avi frames",
-                               "imagorix convert frames clip2.avi"}) {
+                               "imagorix convert frames clip2.avi", "--threshold sauvola",
+                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
     bool achou = false;
     for (const std::string& c : casos) achou = achou || c.find(esperado) != std::string::npos;
     EXPECT_TRUE(achou) << esperado;
