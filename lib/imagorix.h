@@ -19,6 +19,7 @@
 #include "random/hash.h"
 #include "random/random.h"
 #include "image/binariza.h"
+#include "image/classe.h"
 #include "image/cor.h"
 #include "image/folha.h"
 #include "image/img.h"

@@ -13,6 +13,7 @@
 
 #include "base/arquivo.h"
 #include "base/erro.h"
+#include "image/classe.h"
 #include "image/img.h"
 #include "image/imgbin.h"
 #include "image/tipo.h"
@@ -80,6 +81,12 @@ auto escritor(int tipo) -> void (*)(const I&, const SUFIXO&) {
   for (const ESCRITOR<I>& e : formatos<I>().escritores)
     if (e.tipo == tipo) return e.imp;
   return nullptr;
+}
+
+// The public question (image/classe.h), instantiated with each class's table.
+template <class I>
+bool escreve(int tipo) {
+  return escritor<I>(tipo) != nullptr;
 }
 
 // Reading a file whose type TipoImg(arq) has already given.

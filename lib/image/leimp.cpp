@@ -186,6 +186,14 @@ const FORMATOS<IMGCPX>& formatos<IMGCPX>() {
   return f;
 }
 
+template bool escreve<IMGBIN>(int);
+template bool escreve<IMGGRY>(int);
+template bool escreve<IMGCOR>(int);
+template bool escreve<IMGSHT>(int);
+template bool escreve<IMGFLT>(int);
+template bool escreve<IMGDBL>(int);
+template bool escreve<IMGCPX>(int);
+
 void le(IMGBIN& img, const std::string& nome) { le_formato(img, nome); }
 void le(IMGGRY& img, const std::string& nome) { le_formato(img, nome); }
 void le(IMGCOR& img, const std::string& nome) { le_formato(img, nome); }

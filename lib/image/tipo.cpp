@@ -143,6 +143,26 @@ const char* NomeTipo(int tipo) {
   return "unknown";
 }
 
+namespace {
+
+constexpr SUFIXOTIPO SUFIXOS[] = {
+    {"bmp", TIPO_BMP, TIPO_BMP},     {"pbm", TIPO_PBMB, TIPO_PBMT},   {"pgm", TIPO_PGMB, TIPO_PGMT},
+    {"ppm", TIPO_PPMB, TIPO_PPMT},   {"png", TIPO_PNG, TIPO_PNG},     {"tif", TIPO_TIFF, TIPO_TIFF},
+    {"tiff", TIPO_TIFF, TIPO_TIFF},  {"tga", TIPO_TGA, TIPO_TGA},     {"jpg", TIPO_JPG, TIPO_JPG},
+    {"txt", TIPO_TXT, TIPO_TXT},     {"mat", TIPO_TXT, TIPO_TXT},     {"img", TIPO_IMGSHT, TIPO_IMGSHT},
+    {"avi", TIPO_AVI8, TIPO_AVI8},   {"has", TIPO_AVI8, TIPO_AVI8},
+};
+
+const SUFIXOTIPO* procura(const std::string& suf) {
+  for (const SUFIXOTIPO& e : SUFIXOS)
+    if (suf == e.suf) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SUFIXOTIPO> SufixosTipo() { return SUFIXOS; }
+
 SUFIXO Sufixo(const std::string& nome) {
   if (nome.empty() || nome.size() > 255) erro(NOME_INVALIDO, "");
   SUFIXO s;
@@ -154,30 +174,18 @@ SUFIXO Sufixo(const std::string& nome) {
     return s;
   }
   std::string suf = strlower(nome.substr(ponto + 1));
-  if (suf == "tiff") {
-    s.tipo = TIPO_TIFF;
-    return s;
-  }
-  if (suf.size() >= 4) {
+  // A whole suffix the table has ("tiff" is the one of four letters) takes
+  // no number; any other of four or more characters is three and a number.
+  const SUFIXOTIPO* e = procura(suf);
+  if (!e && suf.size() >= 4) {
     if (!inteiro(suf.c_str() + 3, s.num)) erro("Erro suf do arquivo: numero apos suf", "");
     suf.resize(3);
     s.nome = nome.substr(0, ponto + 4);
+    e = procura(suf);
   }
-  const bool plano = s.num != 0;
-  if (suf == "tga") s.tipo = TIPO_TGA;
-  else if (suf == "bmp") s.tipo = TIPO_BMP;
-  else if (suf == "txt" || suf == "mat") s.tipo = TIPO_TXT;
-  else if (suf == "img") s.tipo = TIPO_IMGSHT;
-  else if (suf == "avi" || suf == "has") s.tipo = TIPO_AVI8;
-  else if (suf == "jpg") {
-    s.tipo = TIPO_JPG;
-    if (s.num == 0) s.num = 90;
-  } else if (suf == "pbm") s.tipo = plano ? TIPO_PBMT : TIPO_PBMB;
-  else if (suf == "pgm") s.tipo = plano ? TIPO_PGMT : TIPO_PGMB;
-  else if (suf == "ppm") s.tipo = plano ? TIPO_PPMT : TIPO_PPMB;
-  else if (suf == "png") s.tipo = TIPO_PNG;
-  else if (suf == "tif") s.tipo = TIPO_TIFF;
-  else s.tipo = TIPO_OUTRO;
+  if (!e) return s;  // TIPO_OUTRO
+  s.tipo = s.num != 0 ? e->tipo_num : e->tipo;
+  if (s.tipo == TIPO_JPG && s.num == 0) s.num = 90;
   return s;
 }
 

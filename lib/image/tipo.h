@@ -3,6 +3,7 @@
 // Both yield the same integer codes, which the generic readers and writers
 // of images and sequences switch on. The values are fixed.
 #pragma once
+#include <span>
 #include <string>
 
 namespace imagorix {
@@ -68,5 +69,17 @@ struct SUFIXO {
 // one over 255 characters, and with "Erro suf do arquivo: numero apos suf"
 // when no integer (within the range of int) follows the three characters.
 SUFIXO Sufixo(const std::string& nome);
+
+// The suffixes Sufixo knows, lower case, in the order a list for people
+// gives them (formats of pages first), each with the type it chooses and the
+// one it chooses with a nonzero number after it (the plain PNM variants; the
+// same type for the other suffixes). A type may have several suffixes
+// ("txt" and "mat"); the first names it.
+struct SUFIXOTIPO {
+  const char* suf;
+  int tipo;
+  int tipo_num;
+};
+std::span<const SUFIXOTIPO> SufixosTipo();
 
 }  // namespace imagorix

@@ -2,8 +2,8 @@
 // which suffixes it writes and how.
 #include "video/leimp.h"
 
+#include "image/formato.h"
 #include "video/avi.h"
-#include "video/formatoseq.h"
 
 namespace imagorix {
 
@@ -68,6 +68,32 @@ template <>
 const FORMATOS<I3DCPX>& formatos<I3DCPX>() {
   static const FORMATOS<I3DCPX> f{LE_CPX, {}, IMP_CPX, " Erro: deve imprimir I3DCPX como IMG"};
   return f;
+}
+
+template bool escreve<I3DGRY>(int);
+template bool escreve<I3DCOR>(int);
+template bool escreve<I3DSHT>(int);
+template bool escreve<I3DFLT>(int);
+template bool escreve<I3DCPX>(int);
+
+namespace {
+
+struct CLASSESEQ {
+  int tipo;
+  CLASSE classe;
+};
+
+constexpr CLASSESEQ CLASSES[] = {
+    {TIPO_AVI8, CLASSE::GRY},   {TIPO_AVI24, CLASSE::COR},  {TIPO_I3DSHT, CLASSE::SHT},
+    {TIPO_I3DFLT, CLASSE::FLT}, {TIPO_I3DCPX, CLASSE::CPX},
+};
+
+}  // namespace
+
+std::optional<CLASSE> ClasseSeq(int tipo) {
+  for (const CLASSESEQ& e : CLASSES)
+    if (e.tipo == tipo) return e.classe;
+  return std::nullopt;
 }
 
 void le(I3DGRY& s, const std::string& nome) { le_formato(s, nome); }

@@ -23,8 +23,10 @@
 // Any other suffix ends the program with the name as given, two blanks and a
 // message naming the formats of the class.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "image/classe.h"
 #include "video/i3d.h"
 
 namespace imagorix {
@@ -49,5 +51,19 @@ void imp(const I3DCOR& seq, const std::string& nome);
 void imp(const I3DSHT& seq, const std::string& nome);
 void imp(const I3DFLT& seq, const std::string& nome);
 void imp(const I3DCPX& seq, const std::string& nome);
+
+// For code that chooses a class at run time (image/classe.h): a sequence
+// class goes by the class of its frames, ...
+template <class P> struct CLASSEDE<I3D<P>> : CLASSEDE<IMG<P>> {};
+// ... a sequence file of type tipo (a code TipoImg gives) holds grey frames
+// for an 8-bit AVI, colour ones for a 24-bit AVI and those of its class for
+// a native file (nothing for other types, which hold no sequence) ...
+std::optional<CLASSE> ClasseSeq(int tipo);
+// ... and the sequence classes write the types of the table above.
+extern template bool escreve<I3DGRY>(int);
+extern template bool escreve<I3DCOR>(int);
+extern template bool escreve<I3DSHT>(int);
+extern template bool escreve<I3DFLT>(int);
+extern template bool escreve<I3DCPX>(int);
 
 }  // namespace imagorix

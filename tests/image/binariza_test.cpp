@@ -1,10 +1,12 @@
-// Bilevel pages at a chosen threshold and at Otsu's.
+// Bilevel pages at a chosen threshold, at Otsu's and at Sauvola's.
 #include "image/binariza.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "support/files.h"
 #include "support/images.h"
@@ -74,4 +76,100 @@ TEST(Binariza, OtsuAgreesWithThePlainMethodAndSplitsAnUnevenScan) {
   }
   EXPECT_EQ(limiar_otsu(IMGGRY(5, 5, BYTE{40})), 128);
   EXPECT_EQ(limiar_otsu(IMGGRY()), 128);
+}
+
+namespace {
+
+// Sauvola's threshold the plain way: each pixel's window (cut by the edges)
+// summed afresh, its mean and standard deviation in long double, and the
+// rule as it is written, T = m (1 + k (s / 128 - 1)).
+template <class I>
+IMGBIN sauvola_plano(const I& img, int janela, double k) {
+  const IMGGRY g(img);
+  const int h = janela / 2;
+  IMGBIN b(g.nl(), g.nc());
+  for (int l = 0; l < g.nl(); ++l)
+    for (int c = 0; c < g.nc(); ++c) {
+      long double n = 0, soma = 0;
+      for (int i = std::max(l - h, 0); i <= std::min(l + h, g.nl() - 1); ++i)
+        for (int j = std::max(c - h, 0); j <= std::min(c + h, g.nc() - 1); ++j) n += 1, soma += g(i, j);
+      const long double m = soma / n;
+      long double var = 0;
+      for (int i = std::max(l - h, 0); i <= std::min(l + h, g.nl() - 1); ++i)
+        for (int j = std::max(c - h, 0); j <= std::min(c + h, g.nc() - 1); ++j)
+          var += (g(i, j) - m) * (g(i, j) - m);
+      const long double s = std::sqrt(var / n);
+      b.set(l, c, g(l, c) > m * (1 + k * (s / 128 - 1)));
+    }
+  return b;
+}
+
+// A page of random levels with flat patches (windows of no deviation) and
+// dark and light stretches.
+IMGGRY aleatoria(int nl, int nc, unsigned semente) {
+  std::mt19937 gen(semente);
+  IMGGRY g(nl, nc);
+  for (int l = 0; l < nl; ++l)
+    for (int c = 0; c < nc; ++c) {
+      const int zona = (l / 7 + c / 9) % 4;
+      g(l, c) = zona == 0 ? BYTE(200) : zona == 1 ? BYTE(gen() % 60) : BYTE(gen() % 256);
+    }
+  return g;
+}
+
+}  // namespace
+
+// The running sums give exactly the plain window's result: every size from
+// one pixel to pages smaller than the window, every k from 0 to 1, grey and
+// colour.
+TEST(Sauvola, AgreesWithThePlainWindowOnSmallPages) {
+  const struct {
+    int nl, nc;
+  } tamanhos[] = {{1, 1}, {1, 40}, {33, 1}, {17, 5}, {23, 37}, {40, 70}, {64, 65}};
+  unsigned semente = 1;
+  for (const auto& t : tamanhos)
+    for (const int janela : {3, 5, 15, 31})
+      for (const double k : {0.0, 0.2, 0.34, 0.5, 1.0}) {
+        SCOPED_TRACE(std::to_string(t.nl) + "x" + std::to_string(t.nc) + " window " + std::to_string(janela) +
+                     " k " + std::to_string(k));
+        const IMGGRY g = aleatoria(t.nl, t.nc, semente++);
+        expect_same_pixels(sauvola(g, janela, k), sauvola_plano(g, janela, k));
+        IMGCOR cor(t.nl, t.nc);
+        std::mt19937 gen(semente);
+        for (int l = 0; l < t.nl; ++l)
+          for (int c = 0; c < t.nc; ++c)
+            cor(l, c) = COR{BYTE(g(l, c)), BYTE(std::min<unsigned>(255, g(l, c) + unsigned(gen() % 9))), BYTE(gen() % 256)};
+        expect_same_pixels(sauvola(cor, janela, k), sauvola_plano(cor, janela, k));
+      }
+}
+
+TEST(Sauvola, PaperStaysWhiteAndBlackStaysBlack) {
+  // However dark the light on plain paper, it is paper; level 0 is ink.
+  for (const BYTE v : {BYTE(1), BYTE(30), BYTE(255)}) {
+    IMGGRY g(9, 40, v);
+    g.fundo() = v;
+    const IMGBIN b = sauvola(g);
+    expect_same_pixels(b, IMGBIN(9, 40, 1));
+    EXPECT_EQ(b.fundo(), 1u) << int(v);
+  }
+  IMGGRY preto(9, 40, BYTE(0));
+  preto.lc() = 3;
+  preto.cc() = 17;
+  const IMGBIN b = sauvola(preto, 15, 0.5);
+  expect_same_pixels(b, IMGBIN(9, 40, 0));
+  EXPECT_EQ(b.fundo(), 0u);
+  EXPECT_EQ(b.lc(), 3);
+  EXPECT_EQ(b.cc(), 17);
+  EXPECT_EQ(sauvola(IMGGRY()).nl(), 0);
+}
+
+TEST(Sauvola, RefusesWindowsAndKOutOfRange) {
+  const IMGGRY g(4, 4, BYTE(9));
+  for (const int janela : {-3, 0, 1, 2, 30, 1003})
+    EXPECT_EXIT(sauvola(g, janela, 0.34), testing::ExitedWithCode(1),
+                stderr_line("Erro sauvola - Janela invalida "))
+        << janela;
+  for (const double k : {-0.01, 1.01, std::nan("")})
+    EXPECT_EXIT(sauvola(g, 15, k), testing::ExitedWithCode(1), stderr_line("Erro sauvola - k invalido ")) << k;
+  EXPECT_EQ(sauvola(g, 1001, 0.0).nl(), 4);
 }

@@ -44,7 +44,8 @@ bool roda_programa(std::string c) {
     c.erase(0, c.find('|') + 1);
     c.erase(0, c.find_first_not_of(' '));
   }
-  if (c.starts_with("build/tool/")) c.erase(0, 11);
+  for (const char* pasta : {"build/tool/", "build/convert/"})
+    if (c.starts_with(pasta)) c.erase(0, std::string(pasta).size());
   return c.starts_with("kova ") || c.starts_with("imagorix ");
 }
 
@@ -89,7 +90,8 @@ TEST(Readme, EveryExampleRuns) {
                                "| build/tool/kova s /dev/stdin", "imagorix convert /dev/stdin",
                                "kova v 1234 piped.bmp piped.bmp", "kova s page.bmp @page.key",
                                "kova v @page.key", "imagorix convert clip.avi frames",
-                               "imagorix convert frames clip2.avi"}) {
+                               "imagorix convert frames clip2.avi", "--threshold sauvola",
+                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
     bool achou = false;
     for (const std::string& c : casos) achou = achou || c.find(esperado) != std::string::npos;
     EXPECT_TRUE(achou) << esperado;
@@ -99,8 +101,9 @@ TEST(Readme, EveryExampleRuns) {
   // and a grey scan of it.
   const std::string dir = scratch_path("readme/");
   std::filesystem::create_directories(dir + "build/tool");
+  std::filesystem::create_directories(dir + "build/convert");
   std::filesystem::create_symlink(KOVA_EXE, dir + "build/tool/kova");
-  std::filesystem::create_symlink(IMAGORIX_EXE, dir + "build/tool/imagorix");
+  std::filesystem::create_symlink(IMAGORIX_EXE, dir + "build/convert/imagorix");
   std::filesystem::copy_file(std::string(IMAGORIX_SOURCE_DIR) + "/sample/page.bmp", dir + "page.bmp");
   IMGBIN pagina;
   le(pagina, dir + "page.bmp");
@@ -115,7 +118,7 @@ TEST(Readme, EveryExampleRuns) {
 
   for (const std::string& c : casos) {
     const RunResult r =
-        run_program("/bin/sh", {"-c", "cd '" + dir + "' && PATH=\"$PWD/build/tool:$PATH\" && " + c});
+        run_program("/bin/sh", {"-c", "cd '" + dir + "' && PATH=\"$PWD/build/tool:$PWD/build/convert:$PATH\" && " + c});
     EXPECT_EQ(r.status, 0) << c << "\n" << r.err;
   }
   // The scan was thresholded, not refused, and the signed page came back.

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "image/img.h"
 #include "image/leimp.h"
@@ -61,6 +63,54 @@ TEST(LeImpSeq, EachClassRoundTripsThroughItsFormats) {
   I3DCPX x;
   le(x, pipe_holding(read_bytes(p)));
   EXPECT_TRUE(same_sequence(x, sequencia<CPXF>(2, 2, 2)));
+}
+
+// A sequence file holds the frames of the class it was written from in its
+// own format; a picture file holds no sequence.
+TEST(LeImpSeq, AFileHoldsTheClassOfItsFrames) {
+  const auto confere = [](const auto& s, const std::string& nome) {
+    const std::string p = scratch_path(nome);
+    imp(s, p);
+    EXPECT_EQ(ClasseSeq(TipoImg(p)), classe_de<std::remove_cvref_t<decltype(s)>>) << nome;
+  };
+  confere(sequencia<BYTE>(2, 2, 3), "cg.avi");
+  confere(sequencia<COR>(2, 2, 3), "cc.avi");
+  confere(sequencia<SHT>(2, 2, 3), "cs.img");
+  confere(sequencia<FLT>(2, 2, 3), "cf.img");
+  confere(sequencia<CPXF>(2, 2, 3), "cx.img");
+  imp(IMGFLT(2, 2), scratch_path("imagem.img"));
+  imp(IMGGRY(2, 2), scratch_path("imagem.tga"));
+  for (const char* n : {"imagem.img", "imagem.tga"})
+    EXPECT_EQ(ClasseSeq(TipoImg(scratch_path(n))), std::nullopt) << n;
+}
+
+namespace {
+
+// Whether imp of a small sequence of class S to the name succeeds.
+template <class S>
+void escreve_como_imp(const std::vector<std::string>& nomes) {
+  for (const std::string& n : nomes) {
+    const RunResult r = run_in_child([&] {
+      imp(sequencia<typename S::pixel>(2, 2, 3), n);
+      return 0;
+    });
+    EXPECT_EQ(escreve<S>(Sufixo(n).tipo), r.status == 0)
+        << imagorix::detail::SEQTIPO<typename S::pixel>::nome << " " << n;
+  }
+}
+
+}  // namespace
+
+// escreve answers what imp does for every sequence class, suffix and name
+// without one.
+TEST(LeImpSeq, EscreveAgreesWithImp) {
+  std::vector<std::string> nomes = {scratch_path("serie"), scratch_path("a.gif")};
+  for (const SUFIXOTIPO& s : SufixosTipo()) nomes.push_back(scratch_path(std::string("a.") + s.suf));
+  escreve_como_imp<I3DGRY>(nomes);
+  escreve_como_imp<I3DCOR>(nomes);
+  escreve_como_imp<I3DSHT>(nomes);
+  escreve_como_imp<I3DFLT>(nomes);
+  escreve_como_imp<I3DCPX>(nomes);
 }
 
 TEST(LeImpSeq, RealSequenceToAviTruncatesToGrey) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "draw/texto.h"
 #include "image/binariza.h"
 #include "image/jpeg.h"
 #include "image/leimp.h"
@@ -100,8 +104,31 @@ TEST(ConversorAjuda, HelpDocumentsBothCommands) {
   EXPECT_NE(r.out.find("imagorix convert [--as CLASS] IN OUT"), std::string::npos);
   for (const char* c : {"bin", "gry", "cor", "sht", "flt", "dbl", "cpx"})
     EXPECT_NE(r.out.find(std::string("  ") + c + "  "), std::string::npos) << c;
-  for (const char* s : {".avi", "Sequences.", "imagorix convert clip.avi frames", "TGA series"})
+  for (const char* s : {".avi", "Sequences.", "imagorix convert clip.avi frames", "TGA series",
+                        "imagorix convert --threshold LEVEL IN OUT", "sauvola:W:K", "imagorix compare A B"})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
+}
+
+// What each class writes is printed from the library's tables: the bilevel,
+// grey and colour classes list PNG and TIFF. Every suffix the writers know
+// is described.
+TEST(ConversorAjuda, ListsTheFormatsEachClassWrites) {
+  const std::string ajuda = roda({"--help"}).out;
+  for (const char* linha : {"        bin  binary        bmp pbm png tif txt\n",
+                            "        gry  grey          pgm png tif tga jpg txt\n",
+                            "        cor  colour        ppm png tif tga jpg txt\n",
+                            "        sht  16-bit grey   tga txt img\n",
+                            "        flt  real          bmp pgm tga jpg txt img\n",
+                            "        dbl  double        pgm tga jpg txt img\n",
+                            "        cpx  complex       txt img\n",
+                            "        gry  grey frames      avi, TGA series\n",
+                            "        cor  colour frames    avi, TGA series\n",
+                            "        sht  16-bit frames    img, TGA series\n",
+                            "        flt  real frames      img avi, TGA series\n",
+                            "        cpx  complex frames   img\n"})
+    EXPECT_NE(ajuda.find(linha), std::string::npos) << linha;
+  for (const SUFIXOTIPO& s : SufixosTipo())
+    EXPECT_NE(ajuda.find(std::string(" .") + s.suf + " "), std::string::npos) << s.suf;
 }
 
 TEST_F(Conversor, TypePrintsCodeAndName) {
@@ -309,14 +336,127 @@ TEST_F(Conversor, ThresholdsGreyAndColourPages) {
   const int t = limiar_otsu(cinza());
   EXPECT_EQ(r.out, "otsu threshold: " + std::to_string(t) + "\n");
   expect_same_pixels(lido<IMGBIN>(out), binariza(cinza(), t));
+  // Sauvola's, with its usual window and k or with those given.
+  const struct {
+    const std::string* entrada;
+    std::string limiar, linha;
+    std::function<IMGBIN()> esperado;
+  } sauvolas[] = {
+      {&pgm, "sauvola", "sauvola threshold: window 31, k 0.34\n", [] { return sauvola(cinza()); }},
+      {&ppm, "sauvola", "sauvola threshold: window 31, k 0.34\n", [] { return sauvola(colorida()); }},
+      {&pgm, "sauvola:5:0.5", "sauvola threshold: window 5, k 0.5\n", [] { return sauvola(cinza(), 5, 0.5); }},
+      {&ppm, "sauvola:3:.2", "sauvola threshold: window 3, k 0.2\n", [] { return sauvola(colorida(), 3, 0.2); }},
+      {&pgm, "sauvola:7", "sauvola threshold: window 7, k 0.34\n", [] { return sauvola(cinza(), 7, 0.34); }},
+      {&pgm, "sauvola:1001:1", "sauvola threshold: window 1001, k 1\n", [] { return sauvola(cinza(), 1001, 1); }},
+  };
+  for (const auto& k : sauvolas) {
+    const RunResult x = roda({"convert", "--threshold", k.limiar, *k.entrada, out});
+    ASSERT_EQ(x.status, 0) << k.limiar << ": " << x.err;
+    EXPECT_EQ(x.out, k.linha);
+    expect_same_pixels(lido<IMGBIN>(out), k.esperado());
+  }
   const std::string ajuda = "Run 'imagorix --help' for usage.\n";
-  for (const char* ruim : {"256", "-1", "12x", "", "Otsu"}) {
+  const std::string uso = "Error: --threshold needs a level from 0 to 255, otsu, or sauvola[:W[:K]]\n" + ajuda;
+  const std::string uso_sauvola =
+      "Error: sauvola:W:K needs an odd window W from 3 to 1001 pixels and a K from 0 to 1\n" + ajuda;
+  const std::pair<const char*, const std::string*> ruins[] = {
+      {"256", &uso},           {"-1", &uso},          {"12x", &uso},          {"", &uso},
+      {"Otsu", &uso},          {"sauvola31", &uso},   {"sauvola:", &uso_sauvola},
+      {"sauvola:30", &uso_sauvola},   {"sauvola:1", &uso_sauvola},   {"sauvola:1003", &uso_sauvola},
+      {"sauvola:31:", &uso_sauvola},  {"sauvola:31:1.5", &uso_sauvola}, {"sauvola:31:-0.2", &uso_sauvola},
+      {"sauvola:31:0.3.4", &uso_sauvola}, {"sauvola:31:.", &uso_sauvola}, {"sauvola:x:0.3", &uso_sauvola},
+      {"sauvola:31:0.34:1", &uso_sauvola},
+  };
+  for (const auto& [ruim, err] : ruins) {
     const RunResult e = roda({"convert", "--threshold", ruim, pgm, out});
     EXPECT_EQ(e.status, 1) << ruim;
-    EXPECT_EQ(e.err, "Error: --threshold needs a level from 0 to 255, or otsu\n" + ajuda) << ruim;
+    EXPECT_EQ(e.out, "") << ruim;
+    EXPECT_EQ(e.err, *err) << ruim;
   }
   const RunResult e = roda({"convert", "--as", "gry", "--threshold", "9", pgm, out});
   EXPECT_EQ(e.err, "Error: --threshold writes a bilevel page: --as can only be bin with it\n" + ajuda);
+}
+
+namespace {
+
+// A page of text in the library's font, ink 40 on paper 215, and the same
+// page photographed with a lamp in a corner: the light falls smoothly from
+// full to a fifth across it, the lens softens the edges of the ink (a 3 x 3
+// mean) and the sensor adds a little noise.
+struct PAGINA {
+  IMGBIN limpa;
+  IMGGRY iluminada;
+};
+
+PAGINA pagina_iluminada() {
+  IMGGRY g(420, 560, BYTE(215));
+  const char* const linhas[] = {
+      "Dear Sir or Madam,",
+      "we write to confirm the terms",
+      "of the agreement signed on the",
+      "ninth of December: the payment",
+      "of 4,250.00 falls due within",
+      "thirty days of the invoice, and",
+      "late payments bear interest at",
+      "the rate stated in clause 12.",
+      "Yours faithfully,",
+      "J. Smith, Accounts (ref. 77-B)",
+  };
+  int l = 24;
+  for (const char* t : linhas) {
+    text(g, l, 20, t, BYTE(40), 2, true, BYTE(215));
+    l += 38;
+  }
+  PAGINA p{binariza(g, 128), g};
+  std::mt19937 ruido(3);
+  for (int i = 0; i < g.nl(); ++i)
+    for (int j = 0; j < g.nc(); ++j) {
+      int soma = 0;
+      for (int di = -1; di <= 1; ++di)
+        for (int dj = -1; dj <= 1; ++dj) soma += g(std::clamp(i + di, 0, g.nl() - 1), std::clamp(j + dj, 0, g.nc() - 1));
+      const double y = double(i) / g.nl(), x = double(j) / g.nc();
+      const double luz = 1.0 - 0.8 * std::sqrt((x * x + y * y) / 2);
+      const double v = soma / 9.0 * luz + double(ruido() % 13) - 6;
+      p.iluminada(i, j) = BYTE(std::clamp(v, 0.0, 255.0));
+    }
+  return p;
+}
+
+double percentagem(long long n, const IMGBIN& b) { return 100.0 * double(n) / (double(b.nl()) * b.nc()); }
+
+double pretos(const IMGBIN& b) {
+  long long n = 0;
+  for (int l = 0; l < b.nl(); ++l)
+    for (int c = 0; c < b.nc(); ++c) n += !b.get(l, c);
+  return percentagem(n, b);
+}
+
+double diferentes(const IMGBIN& a, const IMGBIN& b) {
+  long long n = 0;
+  for (int l = 0; l < a.nl(); ++l)
+    for (int c = 0; c < a.nc(); ++c) n += a.get(l, c) != b.get(l, c);
+  return percentagem(n, a);
+}
+
+}  // namespace
+
+// Under uneven light no single level fits the page: Otsu's blackens the dim
+// half (about 60 % of the page black against 7 %), while Sauvola's follows
+// the light and gives back the clean page but for the softened edges of the
+// strokes (about 1 % of the pixels).
+TEST(ConversorLimiar, SauvolaRecoversAnUnevenlyLitPageThatOtsuBlackens) {
+  const PAGINA p = pagina_iluminada();
+  const std::string foto = scratch_path("foto.pgm"), otsu = scratch_path("otsu.bmp"), sv = scratch_path("sv.bmp");
+  imp(p.iluminada, foto);
+  ASSERT_EQ(roda({"convert", "--threshold", "otsu", foto, otsu}).status, 0);
+  ASSERT_EQ(roda({"convert", "--threshold", "sauvola", foto, sv}).status, 0);
+  const IMGBIN a = lido<IMGBIN>(otsu), b = lido<IMGBIN>(sv);
+  ASSERT_EQ(a.nl(), p.limpa.nl());
+  ASSERT_EQ(b.nc(), p.limpa.nc());
+  const double limpa = pretos(p.limpa);
+  EXPECT_GT(diferentes(a, p.limpa), 20.0) << "black: " << pretos(a) << " %, clean " << limpa << " %";
+  EXPECT_LT(diferentes(b, p.limpa), 2.0) << "black: " << pretos(b) << " %, clean " << limpa << " %";
+  EXPECT_NEAR(pretos(b), limpa, 1.0);
 }
 
 // A text matrix whose header gives a negative size once converted into a PGM
@@ -422,16 +562,38 @@ TEST(ConversorSequencias, ConvertsAndNamesSequences) {
 
 TEST(ConversorSequencias, Errors) {
   const std::string avi = scratch_path("e.avi"), cpx = scratch_path("e.img"), d = scratch_dir();
+  const std::string serie = d + "eframes";
   ImpAvi(clipe(), avi);
+  clipe().ImpTga(serie);
   I3DCPX(1, 1, 1).ImpImg(cpx);
   const std::string ajuda = "Run 'imagorix --help' for usage.\n";
   const std::pair<std::vector<std::string>, std::string> casos[] = {
       {{"convert", "--as", "bin", avi, d + "x.avi"},
        "Error: 'bin' is not a sequence class (use gry, cor, sht, flt or cpx)\n" + ajuda},
+      {{"convert", "--as", "dbl", serie, d + "x.avi"},
+       "Error: 'dbl' is not a sequence class (use gry, cor, sht, flt or cpx)\n" + ajuda},
       {{"convert", "--as", "cpx", avi, d + "x.avi"}, d + "x.avi  Erro: deve imprimir I3DCPX como IMG\n"},
-      // No conversion from complex frames: the short class reads the file.
-      {{"convert", "--as", "sht", cpx, d + "x.img"}, "Tipo de imagem invalido  " + cpx + "\n"},
-      {{"convert", avi, d + "x.pgm"}, d + "x.pgm  Erro: deve imprimir I3DGRY como seq de TGA (nome sem extensao) ou AVI\n"},
+      // A class the frames do not convert to is refused alike whatever holds
+      // them: a video, a series of TGA files or a native file.
+      {{"convert", "--as", "sht", avi, d + "x.avi"},
+       "Error: " + avi + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", serie, d + "x.avi"},
+       "Error: " + serie + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", serie, d + "x"},
+       "Error: " + serie + " holds cor frames, which do not convert to sht\n" + ajuda},
+      {{"convert", "--as", "sht", cpx, d + "x.img"},
+       "Error: " + cpx + " holds cpx frames, which do not convert to sht\n" + ajuda},
+      // A threshold makes a page of a picture, not of a sequence.
+      {{"convert", "--threshold", "otsu", serie, d + "y"},
+       "Error: --threshold takes an image, not a sequence\n" + ajuda},
+      {{"convert", "--threshold", "sauvola", avi, d + "y.avi"},
+       "Error: --threshold takes an image, not a sequence\n" + ajuda},
+      // By default no class the frames convert to writes AVI: their own
+      // class refuses it.
+      {{"convert", cpx, d + "x.avi"}, d + "x.avi  Erro: deve imprimir I3DCPX como IMG\n"},
+      // No sequence class writes the suffix: the input's class refuses it,
+      // before any frame is converted.
+      {{"convert", avi, d + "x.pgm"}, d + "x.pgm  Erro: deve imprimir I3DCOR como seq de TGA (nome sem extensao) ou AVI\n"},
       {{"convert", "--as", "cor", avi, d + "x.img"},
        d + "x.img  Erro: deve imprimir I3DCOR como seq de TGA (nome sem extensao) ou AVI\n"},
   };
@@ -440,6 +602,7 @@ TEST(ConversorSequencias, Errors) {
     EXPECT_EQ(r.status, 1) << args.back();
     EXPECT_EQ(r.err, err) << args.back();
     EXPECT_FALSE(exists(args.back())) << args.back();
+    EXPECT_FALSE(exists(args.back() + "000.tga")) << args.back();
   }
 }
 
