@@ -1,7 +1,7 @@
 // libFuzzer driver for the targets of targets.h. The target is chosen with
 // the environment variable FUZZ_TARGET; fuzz/run sets it.
 //
-// Built only with IMAGORIX_FUZZ, where erro throws ERROFUZZ: a refused input
+// Built only with IMAGORIX_FUZZ, where erro throws ERRO: a refused input
 // returns here and the next one runs in the same process. Each input is put
 // in a memory file and read through its /proc/self/fd name.
 #include <sys/mman.h>
@@ -67,13 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool aceito = true;
   try {
     alvo->run(entrada, dir);
-  } catch (const imagorix::ERROFUZZ& e) {
+  } catch (const imagorix::ERRO& e) {
     aceito = false;
     // One line: only the verification failure ends its text with a line
     // feed (the line after it holds the separator blank).
-    const std::size_t lf = e.linha.find('\n');
-    if (lf != std::string::npos && lf + 1 != e.linha.size() - 1)
-      falha("error message of more than one line:", e.linha);
+    const std::string linha = e.what();
+    const std::size_t lf = linha.find('\n');
+    if (lf != std::string::npos && lf + 1 != linha.size() - 1)
+      falha("error message of more than one line:", linha);
   }
   if (!saida.empty()) {
     if (aceito && !existe(saida)) falha("accepted the input but wrote no", saida);

@@ -197,8 +197,8 @@ void roda(const fuzz::TARGET& t, const std::string& entrada, const std::string& 
 #ifdef IMAGORIX_FUZZ
     try {
       t.run(entrada, dir);
-    } catch (const imagorix::ERROFUZZ& e) {
-      std::fprintf(stderr, "%s\n", e.linha.c_str());
+    } catch (const imagorix::ERRO& e) {
+      std::fprintf(stderr, "%s\n", e.what());
       std::exit(1);
     }
 #else

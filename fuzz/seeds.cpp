@@ -27,7 +27,7 @@
 #include "image/png.h"
 #include "image/pnm.h"
 #include "image/tiff.h"
-#include "sign.h"
+#include "driver.h"
 #include "targets.h"
 #include "video/avi.h"
 #include "video/i3d.h"
@@ -361,7 +361,7 @@ void assinadas() {
       }
     const std::string tmp = raiz + "/original.bmp", marcada = nome("kova_v", "marked-" + std::to_string(n++) + ".bmp");
     b.ImpBmp(tmp);
-    kova::sign(tmp, fuzz::KovaKey, marcada, fuzz::KovaMac, 3);
+    kova::sign(tmp, kova::KEY::Number(fuzz::KovaKey), marcada, fuzz::KovaMac, 3);
     // Also the seeds of the target that re-makes their MAC.
     copia(marcada, {"kova_mac"}, "marked-" + std::to_string(n - 1) + ".bmp");
     std::remove(tmp.c_str());

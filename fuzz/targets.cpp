@@ -21,6 +21,7 @@
 #include "image/png.h"
 #include "image/pnm.h"
 #include "image/tiff.h"
+#include "keys/number.h"
 #include "payload.h"
 #include "video/avi.h"
 #include "video/i3d.h"
@@ -155,7 +156,10 @@ void kova_v(const std::string& in, const std::string& dir) {
 // key could: without it almost no mutation gets past the MAC, and the
 // decoding of the compressed record that follows would go unfuzzed.
 void kova_mac(const std::string& in, const std::string& dir) {
-  IMGBIN img = kova::ReadPage(in, KovaMac, "Error: Image too small");
+  IMGBIN img;
+  imagorix::le(img, in);
+  img.fundo() |= 1u;
+  if (static_cast<long long>(img.nl() / 3) * (img.nc() / 3) < KovaMac) imagorix::erro("Error: Image too small");
   kova::CARRIERS car(img, kova::VisTable(), KovaKey);
   const kova::HEADER h = kova::ReadHeader(car, KovaMac);
   kova::BlankMac(car, h.B, KovaMac);

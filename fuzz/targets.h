@@ -3,7 +3,7 @@
 // A target takes the name of a file holding the input and reads it the way
 // the library or the tool would. It either returns (the file was accepted) or
 // ends through erro (the file was refused): one line on stderr and exit
-// status 1 in ordinary builds, an ERROFUZZ exception in IMAGORIX_FUZZ builds.
+// status 1 in ordinary builds, an ERRO exception in IMAGORIX_FUZZ builds.
 // Anything else -- a crash, a sanitizer report, a hang, a huge allocation --
 // is a finding.
 //

@@ -57,10 +57,6 @@ VETOR<int> MakeVisTable();
 // but the templates, and building it costs more than verifying a small image.
 const VETOR<int>& VisTable();
 
-// The page sign and verify work on, read from any binary-image file, with
-// white outside it; ends with too_small when it holds fewer than T blocks.
-IMGBIN ReadPage(const std::string& name, int T, const char* too_small);
-
 // The nine pixels around and at (r, c) row by row, top-left in bit 8 and the
 // pixel itself in bit 4, white as 1; outside the image the background counts.
 int NeighbourhoodCode(const IMGBIN& img, int r, int c);
@@ -100,8 +96,6 @@ class CARRIERS {
   int n() const { return nb_; }
   // Entry p of the sorted list: (VIS, black neighbours, rank, index).
   PONTOI4 entry(int p) const;
-  IMGBIN& image() { return img_; }
-  const IMGBIN& image() const { return img_; }
 
   int row(int p) const { return 3 * (index(p) / bpr_) + 1; }
   int col(int p) const { return 3 * (index(p) % bpr_) + 1; }

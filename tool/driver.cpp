@@ -1,3 +1,4 @@
+// The kova program: its command line, and the files around the library's signing and verifying.
 #include "driver.h"
 
 #include <cctype>
@@ -6,7 +7,7 @@
 
 #include "base/erro.h"
 #include "base/lenum.h"
-#include "sign.h"
+#include "image/leimp.h"
 #include "verify.h"
 
 namespace kova {
@@ -29,8 +30,7 @@ const char* const usage[] = {
     "  TamMAC: size of MAC. Default=128 (the same as in insertion)",
 };
 
-// Refusals both modes raise.
-const char* const KeyMessage = "Error: secretkey reading";
+// A refusal both modes raise.
 const char* const TamMACMessage = "Error: TamMAC reading";
 
 [[noreturn]] void badshape() {
@@ -47,36 +47,6 @@ bool readint(const char* s, int& v) {
   return true;
 }
 
-bool readkey(const char* s, int& key) {
-  std::int64_t x;
-  const char* end = imagorix::LeDecimal(s, x);
-  if (!end || x < INT32_MIN || x > UINT32_MAX) return false;
-  // A key read up to its first non-digit would be another key: "0xBEEF" is
-  // 0 and "12,345" is 12. Only blanks may follow.
-  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
-  if (*end) return false;
-  key = static_cast<int>(static_cast<std::uint32_t>(x));
-  return true;
-}
-
-void readkeyarg(const char* s, Command& cmd) {
-  if (s[0] == '@')
-    cmd.keyfile = std::make_shared<const KEYFILE>(s + 1);
-  else if (!readkey(s, cmd.key))
-    imagorix::erro(KeyMessage);
-}
-
-namespace {
-
-// The secure mode's MAC: long enough not to be guessed, and no longer than
-// its hash gives.
-void check_secure(const Command& cmd) {
-  if (cmd.keyfile && (cmd.TamMAC < SecureMinMac || cmd.TamMAC > SecureMaxMac))
-    imagorix::erro("Error: TamMAC must be between 128 and 512 in the secure mode");
-}
-
-}  // namespace
-
 Command parse(int argc, char** argv) {
   Command cmd;
   if (argc <= 1) badshape();
@@ -85,7 +55,7 @@ Command parse(int argc, char** argv) {
     if (argc < 5 || argc > 7) badshape();
     cmd.original = argv[2];
     cmd.marked = argv[4];
-    readkeyarg(argv[3], cmd);
+    cmd.key = KEY::Argument(argv[3]);
     if (argc >= 6) {
       if (!readint(argv[5], cmd.TamMAC)) imagorix::erro(TamMACMessage);
       if (cmd.TamMAC & 31) imagorix::erro("Error: TamMAC must be divisible by 32");
@@ -95,7 +65,7 @@ Command parse(int argc, char** argv) {
     if (argc < 5 || argc > 6) badshape();
     cmd.marked = argv[3];
     cmd.reverted = argv[4];
-    readkeyarg(argv[2], cmd);
+    cmd.key = KEY::Argument(argv[2]);
     if (argc == 6) {
       if (!readint(argv[5], cmd.TamMAC)) imagorix::erro(TamMACMessage);
       // This mode's message has always begun with "Erro:".
@@ -104,17 +74,45 @@ Command parse(int argc, char** argv) {
   } else {
     badshape();
   }
-  check_secure(cmd);
+  // The key's own bounds on TamMAC (the secure mode's 128 ... 512), before
+  // any file is read.
+  cmd.key.check_mac_size(cmd.TamMAC);
   return cmd;
+}
+
+namespace {
+
+// The search's lines as they happen, also through a pipe.
+void print_line(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m) {
+  CheckSignParameters(TamMAC, m);
+  imagorix::IMGBIN page;
+  imagorix::le(page, original);
+  const SIGNED s = SignPage(page, key, SIGNOPTIONS{TamMAC, m, print_line});
+  imagorix::imp(s.page, marked);
+}
+
+void verify(const KEY& key, const std::string& marked, int TamMAC, const std::string& reverted) {
+  // A MAC of no bits would vouch for any image.
+  if (TamMAC <= 0) imagorix::erro("Error: TamMAC must be positive");
+  const VERIFICATION v = VerifyPage(ReadMarkedPage(marked), key, TamMAC);
+  if (!v.verified()) Refuse(v.verdict, v.reason);
+  std::puts("AW VERIFIED: authentication watermark verified");
+  imagorix::imp(v.page, reverted);
 }
 
 int run(int argc, char** argv) {
   const Command cmd = parse(argc, argv);
-  const KEYING key{cmd.key, cmd.keyfile};
   if (cmd.mode == 's')
-    sign(cmd.original, key, cmd.marked, cmd.TamMAC, cmd.m);
+    sign(cmd.original, cmd.key, cmd.marked, cmd.TamMAC, cmd.m);
   else
-    verify(key, cmd.marked, cmd.TamMAC, cmd.reverted);
+    verify(cmd.key, cmd.marked, cmd.TamMAC, cmd.reverted);
   return 0;
 }
 

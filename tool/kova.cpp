@@ -1,3 +1,106 @@
-#include "driver.h"
+// KOVA as a library: keys, and pages signed and verified in memory.
+#include "kova.h"
 
-int main(int argc, char** argv) { return kova::run(argc, argv); }
+#include <cctype>
+#include <cstdint>
+
+#include "base/erro.h"
+#include "base/lenum.h"
+#include "image/mostrada.h"
+#include "keys/keyfile.h"
+#include "keys/number.h"
+#include "payload.h"
+#include "sign.h"
+#include "verify.h"
+
+namespace kova {
+
+using imagorix::erro;
+using imagorix::MOSTRA;
+
+bool readkey(const char* s, int& key) {
+  std::int64_t x;
+  const char* end = imagorix::LeDecimal(s, x);
+  if (!end || x < INT32_MIN || x > UINT32_MAX) return false;
+  // A key read up to its first non-digit would be another key: "0xBEEF" is
+  // 0 and "12,345" is 12. Only blanks may follow.
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (*end) return false;
+  key = static_cast<int>(static_cast<std::uint32_t>(x));
+  return true;
+}
+
+KEY KEY::Number(int key) { return KEY(std::make_shared<const NUMBERKEY>(key)); }
+
+KEY KEY::File(const std::string& path) {
+  return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(path)));
+}
+
+KEY KEY::FileBytes(const void* bytes, std::size_t n, const std::string& name) {
+  return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(bytes, n, name)));
+}
+
+KEY KEY::Argument(const std::string& arg) {
+  if (!arg.empty() && arg[0] == '@') return File(arg.substr(1));
+  int k;
+  if (!readkey(arg.c_str(), k)) erro("Error: secretkey reading");
+  return Number(k);
+}
+
+void KEY::check_mac_size(int T) const { mode_->check_size(T); }
+
+void CheckSignParameters(int mac_bits, int m) {
+  // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
+  // any image.
+  if (m < MinM || m > MaxM) erro("Error: m must be between 2 and 33");
+  if (mac_bits <= 0) erro(TamMACPositiveMessage);
+}
+
+SIGNED SignPage(const IMGBIN& page, const KEY& key, const SIGNOPTIONS& o) {
+  CheckSignParameters(o.mac_bits, o.m);
+  key.check_mac_size(o.mac_bits);
+  return Mark(page, key.mode(), o.mac_bits, o.m, o.progress);
+}
+
+VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits) {
+  // A MAC of no bits would vouch for any image.
+  if (mac_bits <= 0) erro(TamMACPositiveMessage);
+  key.check_mac_size(mac_bits);
+  const CHECKED c = Check(marked, key.mode(), mac_bits);
+  VERIFICATION v;
+  v.verdict = c.verdict;
+  v.reason = c.reason;
+  if (v.verified()) v.page = std::move(marked);
+  return v;
+}
+
+namespace {
+
+// Why a file is not a page that can be verified: what it shows besides the
+// black and white pixels that would be checked.
+struct RECUSA {
+  MOSTRA m;
+  const char* msg;
+};
+constexpr RECUSA Recusas[] = {
+    {MOSTRA::CINZA, "Error: the page shows grey levels, and a marked page is only black and white"},
+    {MOSTRA::CORES, "Error: the page shows colours, and a marked page is only black and white"},
+    {MOSTRA::PALETA, "Error: the page's palette is not black and white"},
+    {MOSTRA::TRANSPARENCIA, "Error: the page has transparent pixels, and a marked page is opaque"},
+    {MOSTRA::PROFUNDA, "Error: the page has samples finer than 8 bits; a marked page is kept in 1 or 8 bits"},
+    {MOSTRA::VARIAS, "Error: the file holds more than one picture, and a marked page is one"},
+    {MOSTRA::PERDAS, "Error: a JPEG file cannot hold a marked page: its compression changes pixels"},
+};
+
+}  // namespace
+
+IMGBIN ReadMarkedPage(const std::string& name) {
+  IMGBIN img;
+  const MOSTRA m = imagorix::LeMostrada(img, name);
+  for (const RECUSA& r : Recusas)
+    if (r.m == m) erro(r.msg);
+  img.fundo() |= 1u;
+  return img;
+}
+
+}  // namespace kova

@@ -1,10 +1,10 @@
+// The payload layout: where each bit of the mark lies and how it is coloured.
 #include "payload.h"
 
 #include <cstdint>
 
 #include "base/erro.h"
 #include "bitstr.h"
-#include "random/hash.h"
 
 namespace kova {
 
@@ -43,9 +43,11 @@ void WritePayload(CARRIERS& car, int B, int T, const std::string& P) {
   for (int j = 0; j < n; ++j) car.set(j < KBits ? j : B + T + j - KBits, P[j] != '1');
 }
 
+int ReadBegin(const CARRIERS& car) { return FirstBegin + RegionStep * bitval(read_bits(car, 0, KBits)); }
+
 HEADER ReadHeader(const CARRIERS& car, int T) {
   HEADER h;
-  h.B = FirstBegin + RegionStep * bitval(read_bits(car, 0, KBits));
+  h.B = ReadBegin(car);
   h.m = bitval(read_bits(car, h.B + T + MOffset, MBits)) + MinM;
   h.w = bitval(read_bits(car, h.B + T + WOffset, WBits));
   return h;
@@ -69,41 +71,6 @@ std::string ReadMac(const CARRIERS& car, int B, int T) {
   s.reserve(static_cast<std::size_t>(T > 0 ? T : 0));
   for (int i = 0; i < T; ++i) s.push_back(car.get(B + i) ? '1' : '0');
   return s;
-}
-
-std::string ComputeMac(const IMGBIN& img, int T, int key) {
-  imagorix::HASH h(T / 32, key);
-  // The pixels form one stream across rows; rows are padded to whole words
-  // in memory, so each row's bits are shifted into a 64-bit accumulator and
-  // whole 32-bit words are taken off its top.
-  std::uint64_t acc = 0;
-  int nacc = 0;  // bits waiting in acc, always < 32 between pushes
-  const auto push = [&](std::uint32_t bits, int count) {
-    acc = (acc << count) | bits;
-    nacc += count;
-    if (nacc >= 32) {
-      nacc -= 32;
-      h.absorb(static_cast<std::uint32_t>(acc >> nacc));
-      acc &= (std::uint64_t{1} << nacc) - 1;
-    }
-  };
-  const int rows = img.nc() > 0 ? img.nl() : 0;  // an empty image has no row table
-  const int full = img.nc() / 32, rest = img.nc() % 32;
-  for (int l = 0; l < rows; ++l) {
-    const std::uint32_t* w = img.row(l);
-    if (nacc == 0) {
-      for (int i = 0; i < full; ++i) h.absorb(w[i]);
-    } else {
-      for (int i = 0; i < full; ++i) push(w[i], 32);
-    }
-    if (rest) push(w[full] >> (32 - rest), rest);
-  }
-  if (nacc > 0) h.absorb(static_cast<std::uint32_t>(acc));
-
-  std::string mac;
-  mac.reserve(static_cast<std::size_t>(T > 0 ? T : 0));
-  for (int i = 0; i < T; ++i) mac.push_back(h(i) ? '1' : '0');
-  return mac;
 }
 
 void Restore(CARRIERS& car, int B, const std::string& S) {

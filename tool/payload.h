@@ -12,9 +12,8 @@
 // Header and compressed bits are written '1' black, '0' white; MAC bits 1
 // white, 0 black. The region's remaining carriers keep their values.
 //
-// The MAC covers every pixel of the image, row-major, with the MAC carriers
-// black: 32 pixels to a word, the first one in the most significant bit, a
-// last partial word holding its pixels in the low bits.
+// The MAC (keys/ gives it, by key mode) covers every pixel of the image with
+// the MAC carriers black.
 #pragma once
 #include <string>
 
@@ -65,6 +64,8 @@ struct HEADER {
   int w;  // number of compressed bits
 };
 HEADER ReadHeader(const CARRIERS& car, int T);
+// The beginning B alone, from positions 0 ... 15.
+int ReadBegin(const CARRIERS& car);
 
 // The w compressed bits that follow the header.
 std::string ReadCompressed(const CARRIERS& car, const HEADER& h, int T);
@@ -74,9 +75,6 @@ std::string ReadCompressed(const CARRIERS& car, const HEADER& h, int T);
 void BlankMac(CARRIERS& car, int B, int T);
 void WriteMac(CARRIERS& car, int B, const std::string& mac);
 std::string ReadMac(const CARRIERS& car, int B, int T);
-
-// The T-bit MAC of img for key, as a bit string. T must be a multiple of 32.
-std::string ComputeMac(const IMGBIN& img, int T, int key);
 
 // Gives back the original carriers from their disagreement bits S: S[j] sets
 // position j for j < 16 and position B + j - 16 after that.

@@ -1,3 +1,4 @@
+// The search of sign for a payload region whose carriers compress enough.
 #include "search.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ struct RUNLENGTH {
 
 }  // namespace
 
-REGION SearchRegion(const CARRIERS& car, int T, int m) {
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress) {
   const RUNLENGTH len(m);
   const int nb = car.n();
   if (nb < KBits) imagorix::erro(IndexMessage);
@@ -73,9 +74,12 @@ REGION SearchRegion(const CARRIERS& car, int T, int m) {
     read_to(static_cast<int>(E));
     const long long n = KBits + L, w = compressed(static_cast<int>(B), static_cast<int>(E));
     const long long free = n - w;
-    std::printf("Beginning: %lld\tOrig. size n: %lld\tCompr. size w: %lld\tFree bits n-w: %lld\n", B,
-                n, w, free);
-    std::fflush(stdout);  // progress shows as it happens, also through a pipe
+    if (progress) {
+      char linha[160];
+      std::snprintf(linha, sizeof linha, "Beginning: %lld\tOrig. size n: %lld\tCompr. size w: %lld\tFree bits n-w: %lld",
+                    B, n, w, free);
+      progress(linha);
+    }
     long long nextB = B, nextL = L + RegionStep;
     if (free < 0) {
       nextB = B + RegionStep;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "carriers.h"
+#include "kova.h"
 
 namespace kova {
 
@@ -19,7 +20,8 @@ struct REGION {
 };
 
 // Runs the search on the carriers for a MAC of T bits and the Golomb
-// parameter m, printing "Beginning: ..." per iteration on stdout. Ends the
+// parameter m, giving one "Beginning: ..." line per iteration to progress
+// (when it is set). Ends the
 // program with the list's index message when the first region does not fit
 // the list, and with "Error: Impossible to authenticate the image" when the
 // next region would run past its end.
@@ -28,6 +30,6 @@ struct REGION {
 // from the positions of the '1' bits and running sums of the code lengths of
 // the runs between them, so an iteration costs the same however long the
 // region has grown.
-REGION SearchRegion(const CARRIERS& car, int T, int m);
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress = {});
 
 }  // namespace kova

@@ -1,10 +1,10 @@
+// The core of signing: search, payload and MAC written into the page.
 #include "sign.h"
 
-#include <cstdio>
+#include <string>
 
 #include "base/erro.h"
 #include "golomb.h"
-#include "image/leimp.h"
 #include "payload.h"
 #include "search.h"
 
@@ -12,31 +12,33 @@ namespace kova {
 
 using imagorix::erro;
 
-void sign(const std::string& original, const KEYING& key, const std::string& marked, int TamMAC, int m) {
-  const int T = TamMAC;
-  // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
-  // any image.
-  if (m < MinM || m > MaxM) erro("Error: m must be between 2 and 33");
-  if (T <= 0) erro(TamMACPositiveMessage);
-
+SIGNED Mark(IMGBIN img, const KEYMODE& key, int T, int m, const PROGRESS& progress) {
   const VETOR<int>& vis = VisTable();
-  IMGBIN img = ReadPage(original, T, "Error: Too small image: decrease TamMAC or increase image");
+  img.fundo() |= 1u;
+  const long long nb = static_cast<long long>(img.nl() / 3) * (img.nc() / 3);
+  if (nb < T) erro("Error: Too small image: decrease TamMAC or increase image");
 
   CARRIERS car(img, vis, key.seed());
-  const REGION r = SearchRegion(car, T, m);
+  const REGION r = SearchRegion(car, T, m, progress);
   // k = (B - 16) / 32 and w travel in 16-bit fields.
   if (r.B > MaxBegin || r.w > MaxField) erro(ImpossibleMessage);
-  std::printf("Beginning = %d\n", r.B);
-  std::fflush(stdout);
+  SIGNED s;
+  s.begin = r.B;
+  s.length = r.n - KBits;
+  s.compressed = r.w;
+  s.carriers = KBits + T + CompressedOffset + r.w;
+  if (progress) progress("Beginning = " + std::to_string(r.B));
   // The last carrier the payload changes, and so the most visible change.
-  std::printf("Largest changed VIS=%d\n", car.vis(r.B + T + CompressedOffset + r.w - 1));
+  s.largest_vis = car.vis(r.B + T + CompressedOffset + r.w - 1);
+  if (progress) progress("Largest changed VIS=" + std::to_string(s.largest_vis));
 
   const std::string C = GOLOMB(m).encode(Disagreements(car, r.B, r.n - KBits));
   if (static_cast<int>(C.size()) != r.w) erro("Error: compressed size differs from the search's");
   WritePayload(car, r.B, T, MakePayload(r.B, m, C));
   BlankMac(car, r.B, T);
-  WriteMac(car, r.B, key.mac(img, T));
-  imagorix::imp(img, marked);
+  WriteMac(car, r.B, key.code(img, T));
+  s.page = std::move(img);
+  return s;
 }
 
 }  // namespace kova

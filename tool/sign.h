@@ -1,17 +1,17 @@
-// Sign mode: hides the reversible authentication watermark in an image.
+// The core of signing: the watermark put into a page in memory.
 #pragma once
-#include <string>
 
-#include "keying.h"
+#include "image/imgbin.h"
+#include "keymode.h"
+#include "kova.h"
 
 namespace kova {
 
-// Reads original, marks it with key, a MAC of TamMAC bits and the Golomb
-// parameter m, and writes the result to marked. Errors end the process.
-void sign(const std::string& original, const KEYING& key, const std::string& marked, int TamMAC, int m);
-// The same with a numeric key (the default mode).
-inline void sign(const std::string& original, int key, const std::string& marked, int TamMAC, int m) {
-  sign(original, KEYING{key, nullptr}, marked, TamMAC, m);
-}
+// Marks img (white outside it) with key, a MAC of T bits and the Golomb
+// parameter m, giving the search's lines to progress; T and m already
+// checked. Ends with "Error: Too small image: decrease TamMAC or increase
+// image" when img holds fewer than T blocks, and with the search's and the
+// payload's errors.
+SIGNED Mark(imagorix::IMGBIN img, const KEYMODE& key, int T, int m, const PROGRESS& progress);
 
 }  // namespace kova

@@ -1,28 +1,30 @@
-// Verify mode: checks the watermark of a marked image and restores the original.
+// The core of verifying: the mark of a page in memory checked, and the
+// original given back.
 #pragma once
 #include <string>
 
-#include "keying.h"
+#include "image/imgbin.h"
+#include "keymode.h"
+#include "kova.h"
 
 namespace kova {
 
-// Reads marked, checks its MAC of TamMAC bits against key and, when it
-// matches, writes the restored original to reverted. Errors end the process.
-void verify(const KEYING& key, const std::string& marked, int TamMAC, const std::string& reverted);
-// The marked page as its file shows it: a file that shows anything but one
-// picture of pure black and white pixels (grey, colours, another palette,
-// transparency, a second frame, a lossy format) ends with one "Error: ..."
-// line naming it, since the page checked would not be the page seen. Ends
-// with "Error: Image too small" when it holds fewer than T blocks.
-imagorix::IMGBIN ReadShownPage(const std::string& name, int T);
-// The check and restoration on a page already read (white outside it):
-// img becomes the original when its MAC matches; anything else ends the
-// process, as verify does.
-void Authenticate(imagorix::IMGBIN& img, const KEYING& key, int T);
+struct CHECKED {
+  VERDICT verdict = VERDICT::NO_MARK;
+  std::string reason;  // the refusal's line when not verified
+};
 
-// The same with a numeric key (the default mode).
-inline void verify(int key, const std::string& marked, int TamMAC, const std::string& reverted) {
-  verify(KEYING{key, nullptr}, marked, TamMAC, reverted);
-}
+// Checks img's mark for key and a MAC of T bits (T already checked) and,
+// when it verifies, restores img to the original in place.
+CHECKED Check(imagorix::IMGBIN& img, const KEYMODE& key, int T);
+
+// Ends the process (or throws) with the line kova v refuses with: the
+// verification failure's own text carries a line feed.
+[[noreturn]] void Refuse(VERDICT verdict, const std::string& reason);
+
+// The check and restoration as kova v does them, on a page already read
+// (white outside it): img becomes the original when its MAC matches;
+// anything else ends with the refusal's line.
+void Authenticate(imagorix::IMGBIN& img, const KEY& key, int T);
 
 }  // namespace kova

@@ -1,3 +1,4 @@
+// The fatal error routine, its thrown form, debug prints and clocks.
 #include "base/erro.h"
 
 #include <cstdio>
@@ -8,16 +9,29 @@ namespace imagorix {
 
 bool debugging = true;
 
-void erro(const std::string& a, const std::string& b) {
+namespace {
 #ifdef IMAGORIX_FUZZ
-  throw ERROFUZZ{a + " " + b};
+bool lanca = true;
 #else
+bool lanca = false;
+#endif
+}  // namespace
+
+bool LancaErros(bool l) {
+  const bool antes = lanca;
+  lanca = l;
+  return antes;
+}
+
+bool LancandoErros() { return lanca; }
+
+void erro(const std::string& a, const std::string& b) {
+  if (lanca) throw ERRO(a, b);
   // Whatever the program already printed comes first, also when both
   // streams go to one file.
   std::fflush(stdout);
   std::fprintf(stderr, "%s %s\n", a.c_str(), b.c_str());
   std::exit(1);
-#endif
 }
 
 void debug(int n) {

@@ -1,4 +1,5 @@
 #include "driver.h"
+#include "keymode.h"
 
 #include <gtest/gtest.h>
 
@@ -107,17 +108,17 @@ TEST(Driver, ParsesSignLinesWithDefaults) {
   EXPECT_EQ(c.mode, 's');
   EXPECT_EQ(c.original, "in.bmp");
   EXPECT_EQ(c.marked, "out.bmp");
-  EXPECT_EQ(c.key, 7);
+  EXPECT_EQ(c.key.mode().seed(), 7);
   EXPECT_EQ(c.TamMAC, 128);
   EXPECT_EQ(c.m, 3);
 
   c = parse({"sign", "a", " 12\n", "b", "-32abc"});
-  EXPECT_EQ(c.key, 12);
+  EXPECT_EQ(c.key.mode().seed(), 12);
   EXPECT_EQ(c.TamMAC, -32);
   EXPECT_EQ(c.m, 3);
 
   c = parse({"s", "a", " -5", "b", "0", "33x"});
-  EXPECT_EQ(c.key, -5);
+  EXPECT_EQ(c.key.mode().seed(), -5);
   EXPECT_EQ(c.TamMAC, 0);
   EXPECT_EQ(c.m, 33);
 }
@@ -125,7 +126,7 @@ TEST(Driver, ParsesSignLinesWithDefaults) {
 TEST(Driver, ParsesVerifyLines) {
   kova::Command c = parse({"V", "+9", "marked.pbm", "back.bmp"});
   EXPECT_EQ(c.mode, 'v');
-  EXPECT_EQ(c.key, 9);
+  EXPECT_EQ(c.key.mode().seed(), 9);
   EXPECT_EQ(c.marked, "marked.pbm");
   EXPECT_EQ(c.reverted, "back.bmp");
   EXPECT_EQ(c.TamMAC, 128);

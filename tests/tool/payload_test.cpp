@@ -7,6 +7,7 @@
 
 #include "bitstr.h"
 #include "golomb.h"
+#include "keys/number.h"
 #include "random/hash.h"
 #include "support/images.h"
 #include "test_pages.h"

@@ -31,7 +31,10 @@ Outcome RunSearch(const CARRIERS& car, int T, int m) {
   if (pipe(result) != 0) return o;
   const KovaResult k = testsupport::run_in_child([&] {
     close(result[0]);
-    const REGION r = SearchRegion(car, T, m);
+    const REGION r = SearchRegion(car, T, m, [](const std::string& linha) {
+      std::printf("%s\n", linha.c_str());
+      std::fflush(stdout);
+    });
     return write(result[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r) ? 0 : 99;
   });
   close(result[1]);

@@ -18,7 +18,8 @@
 #include "driver.h"
 #include "image/imgbin.h"
 #include "image/leimp.h"
-#include "keying.h"
+#include "keymode.h"
+#include "kova.h"
 #include "kova_run.h"
 #include "support/files.h"
 #include "support/images.h"
@@ -26,8 +27,7 @@
 #include "verify.h"
 
 using imagorix::IMGBIN;
-using kova::KEYFILE;
-using kova::KEYING;
+using kova::KEY;
 using testsupport::exists;
 using testsupport::scratch_path;
 
@@ -56,7 +56,7 @@ std::vector<unsigned char> key_bytes() {
 }
 
 // Whether the verifier accepts img.
-bool accepted(const IMGBIN& img, const KEYING& key) {
+bool accepted(const IMGBIN& img, const KEY& key) {
   return testsupport::run_in_child([&] {
            IMGBIN c = img;
            c.fundo() = 1;
@@ -92,7 +92,7 @@ class Secure : public testing::Test {
     imagorix::le(*secure_, scratch_path("secure_marked.bmp"));
     plain_ = new IMGBIN;
     imagorix::le(*plain_, scratch_path("default_marked.bmp"));
-    keying_ = new KEYING{0, std::make_shared<const KEYFILE>(*key_name_)};
+    keying_ = new KEY(KEY::File(*key_name_));
     // Built once here rather than in every child.
     kova::VisTable();
   }
@@ -103,7 +103,7 @@ class Secure : public testing::Test {
   static IMGBIN* plain_;
   static std::string* orig_name_;
   static std::string* key_name_;
-  static KEYING* keying_;
+  static KEY* keying_;
 };
 
 IMGBIN* Secure::original_;
@@ -112,7 +112,7 @@ IMGBIN* Secure::small_;
 IMGBIN* Secure::plain_;
 std::string* Secure::orig_name_;
 std::string* Secure::key_name_;
-KEYING* Secure::keying_;
+KEY* Secure::keying_;
 
 TEST_F(Secure, SignsVerifiesAndRestoresThroughTheCommandLine) {
   const std::string restored = scratch_path("secure_restored.bmp");
@@ -152,7 +152,7 @@ TEST_F(Secure, EveryPairInARowUpTo256ApartIsRefused) {
 // The default mode's weakness shown on this page, and the same changes made
 // to the secure mode's page refused.
 TEST_F(Secure, ChangesThatPassTheDefaultModeAreRefused) {
-  const KEYING plain{20261211, nullptr};
+  const KEY plain = KEY::Number(20261211);
   std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> cancelling;
   for (int l = 0; l < NL && cancelling.size() < 4; ++l)
     for (int d : {16, 32, 96})
@@ -171,18 +171,18 @@ TEST_F(Secure, KeysAndModesNeverStandForEachOther) {
   for (int bit : {0, 7, 255}) {
     std::vector<unsigned char> k = key_bytes();
     k[bit / 8] ^= static_cast<unsigned char>(1 << (bit % 8));
-    const KEYING other{0, std::make_shared<const KEYFILE>(key_file("other.key", k))};
+    const KEY other = KEY::File(key_file("other.key", k));
     EXPECT_FALSE(accepted(*secure_, other)) << "bit " << bit;
   }
   // A longer file is another key, not the same one with bytes ignored.
   std::vector<unsigned char> longer = key_bytes();
   longer.push_back(0);
-  EXPECT_FALSE(accepted(*secure_, KEYING{0, std::make_shared<const KEYFILE>(key_file("longer.key", longer))}));
+  EXPECT_FALSE(accepted(*secure_, KEY::File(key_file("longer.key", longer))));
   // The numeric key that gives the same carrier order reads the same header,
   // and still the default mode's hash does not vouch for the page.
-  EXPECT_FALSE(accepted(*secure_, KEYING{keying_->seed(), nullptr}));
+  EXPECT_FALSE(accepted(*secure_, KEY::Number(keying_->mode().seed())));
   EXPECT_FALSE(accepted(*plain_, *keying_));
-  EXPECT_TRUE(accepted(*plain_, KEYING{20261211, nullptr}));
+  EXPECT_TRUE(accepted(*plain_, KEY::Number(20261211)));
 }
 
 TEST_F(Secure, KeyFileErrorsComeFirstWithOneLine) {

@@ -12,6 +12,7 @@
 #include "bitstr.h"
 #include "carriers.h"
 #include "golomb.h"
+#include "keys/number.h"
 #include "image/img.h"
 #include "image/leimp.h"
 #include "kova_run.h"

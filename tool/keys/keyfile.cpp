@@ -1,5 +1,5 @@
-// How a page is keyed: numeric keys and key files.
-#include "keying.h"
+// The secure mode: key files, their MAC and carrier order.
+#include "keys/keyfile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,6 @@
 
 #include "base/bitref.h"
 #include "base/erro.h"
-#include "payload.h"
 
 namespace kova {
 
@@ -77,35 +76,44 @@ KEYFILE::KEYFILE(const std::string& path) {
     if (k == 0) break;
     n += static_cast<std::size_t>(k);
   }
+  derive(s.b.data(), n, path);
+}
+
+KEYFILE::KEYFILE(const void* bytes, std::size_t n, const std::string& name) {
+  init_sodium();
+  derive(static_cast<const unsigned char*>(bytes), n, name);
+}
+
+void KEYFILE::derive(const unsigned char* b, std::size_t n, const std::string& path) {
   if (n < static_cast<std::size_t>(Bytes)) erro("Error: key file holds fewer than 32 bytes:", path);
   if (n > static_cast<std::size_t>(MaxBytes)) erro("Error: key file holds more than 1048576 bytes:", path);
   // One byte repeated is no secret, whatever the length (a file of zeros
   // made by mistake, say).
-  const unsigned char primeiro = s.b[0];
-  if (std::all_of(s.b.begin(), s.b.begin() + static_cast<std::ptrdiff_t>(n),
+  const unsigned char primeiro = b[0];
+  if (std::all_of(b, b + n,
                   [primeiro](unsigned char c) { return c == primeiro; }))
     erro("Error: key file bytes are all the same:", path);
   crypto_generichash_state h;
   crypto_generichash_init(&h, nullptr, 0, sizeof k_);
   crypto_generichash_update(&h, reinterpret_cast<const unsigned char*>(KeyLabel), sizeof KeyLabel);
-  crypto_generichash_update(&h, s.b.data(), n);
+  crypto_generichash_update(&h, b, n);
   crypto_generichash_final(&h, k_, sizeof k_);
   sodium_memzero(&h, sizeof h);
 }
 
 KEYFILE::~KEYFILE() { sodium_memzero(k_, sizeof k_); }
 
-int KEYING::seed() const {
-  if (!file) return key;
+int KEYFILEKEY::seed() const {
   unsigned char out[4];
   crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(OrderLabel), sizeof OrderLabel,
-                     file->key(), KEYFILE::Bytes);
+                     k_->key(), KEYFILE::Bytes);
   return static_cast<int>(std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 | std::uint32_t{out[2]} << 16 |
                           std::uint32_t{out[3]} << 24);
 }
 
-std::string KEYING::mac(const imagorix::IMGBIN& img, int T) const {
-  return file ? SecureMac(img, T, *file) : ComputeMac(img, T, key);
+void KEYFILEKEY::check_size(int T) const {
+  if (T < SecureMinMac || T > SecureMaxMac)
+    erro("Error: TamMAC must be between 128 and 512 in the secure mode");
 }
 
 std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k) {
@@ -141,10 +149,6 @@ std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k) {
     if (out[i / 8] & (0x80 >> (i % 8))) mac[i] = '1';
   sodium_memzero(out, sizeof out);
   return mac;
-}
-
-bool SameMac(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace kova

@@ -1,0 +1,33 @@
+// How a page is keyed: one interface over every key mode.
+//
+// A key mode gives the seed of the order of a page's carriers and the code
+// hidden in its MAC carriers, and tells whether a stored code is the page's.
+// The watermark core knows only this interface; each mode lives in keys/.
+#pragma once
+#include <string>
+
+#include "image/imgbin.h"
+
+namespace kova {
+
+class KEYMODE {
+ public:
+  virtual ~KEYMODE() = default;
+  // The seed of the carrier order.
+  virtual int seed() const = 0;
+  // Ends with the mode's own message when it cannot carry a code of T bits.
+  virtual void check_size(int T) const;
+  // The T-bit code of img, whose code carriers are already blanked: '1' for
+  // a set bit.
+  virtual std::string code(const imagorix::IMGBIN& img, int T) const = 0;
+  // Whether stored is img's code (code carriers blanked). By default the
+  // code is made again and compared in time that does not depend on where
+  // they differ.
+  virtual bool matches(const imagorix::IMGBIN& img, int T, const std::string& stored) const;
+};
+
+// Whether two codes are equal, in time that does not depend on where they
+// differ.
+bool SameMac(const std::string& a, const std::string& b);
+
+}  // namespace kova

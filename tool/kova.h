@@ -1,0 +1,134 @@
+// KOVA as a library: sign and verify binary pages in memory.
+//
+// Signing hides in the centre pixels of the page's least visible 3 x 3
+// blocks an authentication code (the MAC) and a compressed record of the
+// pixels the mark changes; verifying checks the code and gives back the
+// original page, pixel for pixel. Nothing is stored outside the pixels.
+//
+// Pages are IMGBIN (1 white, 0 black). Reading and writing files stay with
+// the caller: read with imagorix::le (or ReadMarkedPage, for a page to be
+// verified), sign or verify here, write with imagorix::imp. The kova program
+// is exactly that.
+//
+// Errors (a bad parameter, a page too small or too noisy to sign, a key file
+// that cannot be read) go through imagorix::erro: by default one line on
+// stderr and the end of the process; under an imagorix::LANCAERROS guard an
+// imagorix::ERRO exception carrying that line, after which the program may
+// go on to its next page. A page that does not verify is not an error: it
+// is a VERIFICATION whose verdict says so.
+//
+// The library is not reentrant: the carrier order is drawn from a
+// process-wide generator. Work on one page at a time per process; use
+// processes, not threads, to sign many pages at once.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "image/imgbin.h"
+
+namespace kova {
+
+class KEYMODE;
+
+// What signs and verifies a page. Copies share the key material, which is
+// cleared from memory when the last copy goes.
+class KEY {
+ public:
+  // The default mode: a 32-bit number. Pages marked with it keep the layout
+  // of every earlier version; its MAC is not cryptographically secure.
+  static KEY Number(int key);
+  // The secure mode: a key file (a regular file of 32 bytes to 1 MiB whose
+  // bytes are not all one value). An unreadable or unsuitable file is an
+  // error ("Error: key file ...").
+  static KEY File(const std::string& path);
+  // The secure mode with a key file's bytes already in memory; name stands
+  // for the key in messages.
+  static KEY FileBytes(const void* bytes, std::size_t n, const std::string& name = "(in memory)");
+  // A key as the kova program takes it: "@PATH" names a key file, anything
+  // else must be a whole decimal number of 32 bits ("Error: secretkey
+  // reading" otherwise).
+  static KEY Argument(const std::string& arg);
+
+  // Ends with the mode's message when it cannot carry a MAC of T bits (the
+  // secure mode takes 128 to 512).
+  void check_mac_size(int T) const;
+
+  const KEYMODE& mode() const { return *mode_; }
+
+ private:
+  explicit KEY(std::shared_ptr<const KEYMODE> m) : mode_(std::move(m)) {}
+  std::shared_ptr<const KEYMODE> mode_;
+};
+
+// Reads a key number: a whole decimal integer, blanks around it allowed and
+// nothing else ("12abc", "0x1F" and "12,345" are refused, not read as a
+// prefix). The key is a 32-bit word, so besides the range of int it also
+// accepts 2147483648 ... 4294967295 and takes them modulo 2^32 (4294967295
+// is the key -1). Anything beyond 32 bits is refused rather than cut.
+bool readkey(const char* s, int& key);
+
+// Where the search's progress goes: one call per line, without its line
+// feed. The kova program prints each on stdout.
+using PROGRESS = std::function<void(const std::string& line)>;
+
+struct SIGNOPTIONS {
+  int mac_bits = 128;  // TamMAC: a positive multiple of 32
+  int m = 3;           // the Golomb parameter, 2 ... 33
+  PROGRESS progress;   // the search's lines; none when empty
+};
+
+// What a signing did.
+struct SIGNED {
+  imagorix::IMGBIN page;  // the marked page
+  int begin = 0;          // first carrier position of the payload region (B)
+  int length = 0;         // carrier positions in the region (L)
+  int compressed = 0;     // bits of the compressed record (w)
+  int carriers = 0;       // carriers that hold the mark: 16 + TamMAC + 21 + w
+  int largest_vis = 0;    // visual score of the last carrier the mark uses
+};
+
+// Errors, each one line, before anything is read: m outside 2 ... 33 ("Error:
+// m must be between 2 and 33"), TamMAC not positive ("Error: TamMAC must be
+// positive"). The kova program checks these before reading its file.
+void CheckSignParameters(int mac_bits, int m);
+
+// Marks page (white outside it). Errors: the parameters above, the key's
+// bounds on TamMAC, a page with fewer 3 x 3 blocks than TamMAC ("Error: Too
+// small image: decrease TamMAC or increase image"), a page whose carriers do
+// not compress ("Error: Impossible to authenticate the image").
+SIGNED SignPage(const imagorix::IMGBIN& page, const KEY& key, const SIGNOPTIONS& options = {});
+
+enum class VERDICT {
+  VERIFIED,  // the code matches: the page was signed with this key, unchanged
+  MODIFIED,  // a mark was read but its code does not match: the page changed
+             // after signing, or the key or TamMAC is another
+  NO_MARK,   // no mark can be read with this key and TamMAC: another key,
+             // a page never signed, or one too small to be
+};
+
+struct VERIFICATION {
+  VERDICT verdict = VERDICT::NO_MARK;
+  // When not verified, the line kova v refuses with: "AW FAILED: image was
+  // modified or a wrong key was used", "Error: Image too small", the
+  // carrier list's "Erro VETOR::operator() - Indice invalido", or the
+  // record's "Error: ..." line.
+  std::string reason;
+  imagorix::IMGBIN page;  // the restored original, when verified
+  bool verified() const { return verdict == VERDICT::VERIFIED; }
+};
+
+// Verifies a marked page and, when it verifies, restores the original.
+// Errors: TamMAC not positive, the key's bounds on TamMAC.
+VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 128);
+
+// Reads a page to be verified, as its file shows it. A marked page is one
+// picture of pure black and white pixels: a file that shows grey levels,
+// colours, a palette other than black and white, transparency, more than
+// one picture or samples finer than 8 bits, or a JPEG, is refused with one
+// "Error: ..." line naming it, since the pixels checked would not be the
+// ones seen. Files that cannot be read end with the reader's message.
+imagorix::IMGBIN ReadMarkedPage(const std::string& name);
+
+}  // namespace kova
