@@ -30,3 +30,30 @@ TEST(Erro, ClocksAgree) {
   EXPECT_LE(cs, ms / 10 + 1);
   EXPECT_GE(cs, ms / 10 - 1);
 }
+
+// On request errors are thrown, carrying both texts and the line erro would
+// print; the guard restores what was in force before it, also when nested.
+TEST(Erro, TheGuardThrowsAndThenRestores) {
+  ASSERT_FALSE(LancandoErros());
+  {
+    LANCAERROS g;
+    try {
+      erro("Erro le(VETOR<double> - Abertura ", "in.txt");
+      ADD_FAILURE() << "erro returned";
+    } catch (const ERRO& e) {
+      EXPECT_STREQ(e.what(), "Erro le(VETOR<double> - Abertura  in.txt");
+      EXPECT_EQ(e.primeiro(), "Erro le(VETOR<double> - Abertura ");
+      EXPECT_EQ(e.segundo(), "in.txt");
+    }
+    {
+      LANCAERROS dentro;
+      EXPECT_TRUE(LancandoErros());
+    }
+    EXPECT_TRUE(LancandoErros());
+    EXPECT_THROW(erro("x"), std::runtime_error);
+  }
+  EXPECT_FALSE(LancandoErros());
+  EXPECT_EXIT(erro("Erro depois", ""), testing::ExitedWithCode(1), "^Erro depois \n$");
+  EXPECT_TRUE(LancaErros(true) == false);
+  EXPECT_TRUE(LancaErros(false));
+}
