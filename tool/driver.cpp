@@ -59,6 +59,8 @@ Command parse(int argc, char** argv) {
     if (argc >= 6) {
       if (!readint(argv[5], cmd.TamMAC)) imagorix::erro(TamMACMessage);
       if (cmd.TamMAC & 31) imagorix::erro("Error: TamMAC must be divisible by 32");
+    } else {
+      cmd.TamMAC = cmd.key.default_mac_bits();
     }
     if (argc == 7 && !readint(argv[6], cmd.m)) imagorix::erro("Error: m reading");
   } else if (cmd.mode == 'v') {
@@ -70,6 +72,8 @@ Command parse(int argc, char** argv) {
       if (!readint(argv[5], cmd.TamMAC)) imagorix::erro(TamMACMessage);
       // This mode's message has always begun with "Erro:".
       if (cmd.TamMAC & 31) imagorix::erro("Erro: TamMAC must be divisible by 32");
+    } else {
+      cmd.TamMAC = cmd.key.default_mac_bits();
     }
   } else {
     badshape();
@@ -94,7 +98,7 @@ void sign(const std::string& original, const KEY& key, const std::string& marked
   CheckSignParameters(TamMAC, m);
   imagorix::IMGBIN page;
   imagorix::le(page, original);
-  const SIGNED s = SignPage(page, key, SIGNOPTIONS{TamMAC, m, print_line});
+  const SIGNED s = SignPage(page, key, SIGNOPTIONS{TamMAC, m, print_line, {}});
   imagorix::imp(s.page, marked);
 }
 

@@ -13,7 +13,7 @@ struct Command {
   char mode = 0;
   std::string original, marked, reverted;
   KEY key = KEY::Number(0);
-  int TamMAC = 128;
+  int TamMAC = 128;  // when not given, the key's default
   int m = 3;
 };
 

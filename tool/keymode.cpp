@@ -8,8 +8,8 @@ namespace kova {
 
 void KEYMODE::check_size(int) const {}
 
-bool KEYMODE::matches(const imagorix::IMGBIN& img, int T, const std::string& stored) const {
-  return SameMac(code(img, T), stored);
+bool KEYMODE::matches(const imagorix::IMGBIN& img, int T, const PLACE& place, const std::string& stored) const {
+  return SameMac(code(img, T, place), stored);
 }
 
 bool SameMac(const std::string& a, const std::string& b) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/imgbin.h"
+#include "kova.h"
 
 namespace kova {
 
@@ -17,13 +18,15 @@ class KEYMODE {
   virtual int seed() const = 0;
   // Ends with the mode's own message when it cannot carry a code of T bits.
   virtual void check_size(int T) const;
-  // The T-bit code of img, whose code carriers are already blanked: '1' for
-  // a set bit.
-  virtual std::string code(const imagorix::IMGBIN& img, int T) const = 0;
-  // Whether stored is img's code (code carriers blanked). By default the
-  // code is made again and compared in time that does not depend on where
-  // they differ.
-  virtual bool matches(const imagorix::IMGBIN& img, int T, const std::string& stored) const;
+  // The code size when none is given.
+  virtual int default_size() const { return 128; }
+  // The T-bit code of img standing at place in its document, whose code
+  // carriers are already blanked: '1' for a set bit.
+  virtual std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const = 0;
+  // Whether stored is the code of img standing at place (code carriers
+  // blanked). By default the code is made again and compared in time that
+  // does not depend on where they differ.
+  virtual bool matches(const imagorix::IMGBIN& img, int T, const PLACE& place, const std::string& stored) const;
 };
 
 // Whether two codes are equal, in time that does not depend on where they

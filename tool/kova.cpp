@@ -49,6 +49,8 @@ KEY KEY::Argument(const std::string& arg) {
 
 void KEY::check_mac_size(int T) const { mode_->check_size(T); }
 
+int KEY::default_mac_bits() const { return mode_->default_size(); }
+
 void CheckSignParameters(int mac_bits, int m) {
   // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
   // any image.
@@ -57,16 +59,18 @@ void CheckSignParameters(int mac_bits, int m) {
 }
 
 SIGNED SignPage(const IMGBIN& page, const KEY& key, const SIGNOPTIONS& o) {
-  CheckSignParameters(o.mac_bits, o.m);
-  key.check_mac_size(o.mac_bits);
-  return Mark(page, key.mode(), o.mac_bits, o.m, o.progress);
+  const int T = o.mac_bits == 0 ? key.default_mac_bits() : o.mac_bits;
+  CheckSignParameters(T, o.m);
+  key.check_mac_size(T);
+  return Mark(page, key.mode(), T, o.m, o.progress, o.place);
 }
 
-VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits) {
+VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE& place) {
+  const int T = mac_bits == 0 ? key.default_mac_bits() : mac_bits;
   // A MAC of no bits would vouch for any image.
-  if (mac_bits <= 0) erro(TamMACPositiveMessage);
-  key.check_mac_size(mac_bits);
-  const CHECKED c = Check(marked, key.mode(), mac_bits);
+  if (T <= 0) erro(TamMACPositiveMessage);
+  key.check_mac_size(T);
+  const CHECKED c = Check(marked, key.mode(), T, place);
   VERIFICATION v;
   v.verdict = c.verdict;
   v.reason = c.reason;

@@ -21,6 +21,7 @@
 // process-wide generator. Work on one page at a time per process; use
 // processes, not threads, to sign many pages at once.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ class KEY {
   // Ends with the mode's message when it cannot carry a MAC of T bits (the
   // secure mode takes 128 to 512).
   void check_mac_size(int T) const;
+  // The MAC size used when none is given: 128.
+  int default_mac_bits() const;
 
   const KEYMODE& mode() const { return *mode_; }
 
@@ -73,10 +76,21 @@ bool readkey(const char* s, int& key);
 // feed. The kova program prints each on stdout.
 using PROGRESS = std::function<void(const std::string& line)>;
 
+// Where a page stands in its document. The modes with a key file bind it
+// into the page's code, so that a page cannot be moved, dropped or taken
+// from another document unnoticed; the numeric mode cannot carry it. A page
+// on its own is page 1 of 1 of no document (all zeros).
+struct PLACE {
+  int page = 1;                            // 1 ... pages
+  int pages = 1;
+  std::array<unsigned char, 16> document{};  // the document's identifier
+};
+
 struct SIGNOPTIONS {
-  int mac_bits = 128;  // TamMAC: a positive multiple of 32
+  int mac_bits = 0;    // TamMAC: a positive multiple of 32; 0 for the key's default
   int m = 3;           // the Golomb parameter, 2 ... 33
   PROGRESS progress;   // the search's lines; none when empty
+  PLACE place;         // where the page stands in its document
 };
 
 // What a signing did.
@@ -94,7 +108,8 @@ struct SIGNED {
 // positive"). The kova program checks these before reading its file.
 void CheckSignParameters(int mac_bits, int m);
 
-// Marks page (white outside it). Errors: the parameters above, the key's
+// Marks page (white outside it) as the page that stands at options.place in
+// its document. Errors: the parameters above, the key's
 // bounds on TamMAC, a page with fewer 3 x 3 blocks than TamMAC ("Error: Too
 // small image: decrease TamMAC or increase image"), a page whose carriers do
 // not compress ("Error: Impossible to authenticate the image").
@@ -119,9 +134,10 @@ struct VERIFICATION {
   bool verified() const { return verdict == VERDICT::VERIFIED; }
 };
 
-// Verifies a marked page and, when it verifies, restores the original.
-// Errors: TamMAC not positive, the key's bounds on TamMAC.
-VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 128);
+// Verifies a marked page, as the page that stands at place in its document,
+// and when it verifies restores the original. mac_bits 0 is the key's
+// default. Errors: TamMAC negative, the key's bounds on TamMAC.
+VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 0, const PLACE& place = {});
 
 // Reads a page to be verified, as its file shows it. A marked page is one
 // picture of pure black and white pixels: a file that shows grey levels,

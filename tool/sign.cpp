@@ -12,7 +12,7 @@ namespace kova {
 
 using imagorix::erro;
 
-SIGNED Mark(IMGBIN img, const KEYMODE& key, int T, int m, const PROGRESS& progress) {
+SIGNED Mark(IMGBIN img, const KEYMODE& key, int T, int m, const PROGRESS& progress, const PLACE& place) {
   const VETOR<int>& vis = VisTable();
   img.fundo() |= 1u;
   const long long nb = static_cast<long long>(img.nl() / 3) * (img.nc() / 3);
@@ -36,7 +36,7 @@ SIGNED Mark(IMGBIN img, const KEYMODE& key, int T, int m, const PROGRESS& progre
   if (static_cast<int>(C.size()) != r.w) erro("Error: compressed size differs from the search's");
   WritePayload(car, r.B, T, MakePayload(r.B, m, C));
   BlankMac(car, r.B, T);
-  WriteMac(car, r.B, key.code(img, T));
+  WriteMac(car, r.B, key.code(img, T, place));
   s.page = std::move(img);
   return s;
 }

@@ -17,7 +17,7 @@ CHECKED refused(VERDICT v, const std::string& reason) { return CHECKED{v, reason
 
 }  // namespace
 
-CHECKED Check(IMGBIN& img, const KEYMODE& key, int T) {
+CHECKED Check(IMGBIN& img, const KEYMODE& key, int T, const PLACE& place) {
   img.fundo() |= 1u;
   const long long nb = static_cast<long long>(img.nl() / 3) * (img.nc() / 3);
   if (nb < T) return refused(VERDICT::NO_MARK, "Error: Image too small");
@@ -31,7 +31,7 @@ CHECKED Check(IMGBIN& img, const KEYMODE& key, int T) {
   const HEADER h = ReadHeader(car, T);
   const std::string stored = ReadMac(car, h.B, T);
   BlankMac(car, h.B, T);
-  if (!key.matches(img, T, stored)) return refused(VERDICT::MODIFIED, FailedMessage);
+  if (!key.matches(img, T, place, stored)) return refused(VERDICT::MODIFIED, FailedMessage);
 
   // The MAC vouches for the pixels, not for the record being decodable: the
   // page is restored before success is announced, and a record that does

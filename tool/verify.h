@@ -14,9 +14,10 @@ struct CHECKED {
   std::string reason;  // the refusal's line when not verified
 };
 
-// Checks img's mark for key and a MAC of T bits (T already checked) and,
+// Checks img's mark for key and a MAC of T bits (T already checked), as the
+// page standing at place in its document, and,
 // when it verifies, restores img to the original in place.
-CHECKED Check(imagorix::IMGBIN& img, const KEYMODE& key, int T);
+CHECKED Check(imagorix::IMGBIN& img, const KEYMODE& key, int T, const PLACE& place = {});
 
 // Ends the process (or throws) with the line kova v refuses with: the
 // verification failure's own text carries a line feed.

@@ -49,7 +49,7 @@ std::string joined(const std::vector<std::string>& lines) {
 std::vector<std::string> sign_file(const std::string& in, const KEY& key, const std::string& out, int T, int m) {
   std::vector<std::string> lines;
   const kova::SIGNED s =
-      kova::SignPage(read(in), key, kova::SIGNOPTIONS{T, m, [&](const std::string& l) { lines.push_back(l); }});
+      kova::SignPage(read(in), key, kova::SIGNOPTIONS{T, m, [&](const std::string& l) { lines.push_back(l); }, {}});
   imagorix::imp(s.page, out);
   return lines;
 }
@@ -81,7 +81,7 @@ TEST(Api, SigningGivesTheProgramsBytesAndLines) {
   const std::string ours = scratch_path("api_pinned.bmp");
   std::vector<std::string> lines;
   const kova::SIGNED s = kova::SignPage(read(DATA + "kova_page.bmp"), KEY::Number(31415926),
-                                        kova::SIGNOPTIONS{64, 4, [&](const std::string& l) { lines.push_back(l); }});
+                                        kova::SIGNOPTIONS{64, 4, [&](const std::string& l) { lines.push_back(l); }, {}});
   imagorix::imp(s.page, ours);
   EXPECT_TRUE(slurp(ours) == slurp(pinned));
   const KovaResult program = run_kova({"s", DATA + "kova_page.bmp", "31415926", scratch_path("prog.bmp"), "64", "4"});
@@ -237,9 +237,9 @@ TEST(Api, AFailedWriteUnderTheGuardLeavesNoFile) {
 TEST(ApiDeath, WithoutTheGuardErrorsEndTheProcess) {
   EXPECT_EXIT(kova::SignPage(IMGBIN(9, 9, 1), KEY::Number(1)), testing::ExitedWithCode(1),
               testsupport::stderr_line("Error: Too small image: decrease TamMAC or increase image "));
-  EXPECT_EXIT(kova::SignPage(IMGBIN(90, 90, 1), KEY::Number(1), kova::SIGNOPTIONS{128, 34, {}}),
+  EXPECT_EXIT(kova::SignPage(IMGBIN(90, 90, 1), KEY::Number(1), kova::SIGNOPTIONS{128, 34, {}, {}}),
               testing::ExitedWithCode(1), testsupport::stderr_line("Error: m must be between 2 and 33 "));
   EXPECT_EXIT(KEY::Argument("0x1F"), testing::ExitedWithCode(1), testsupport::stderr_line("Error: secretkey reading "));
-  EXPECT_EXIT(kova::VerifyPage(IMGBIN(90, 90, 1), KEY::Number(1), 0), testing::ExitedWithCode(1),
+  EXPECT_EXIT(kova::VerifyPage(IMGBIN(90, 90, 1), KEY::Number(1), -32), testing::ExitedWithCode(1),
               testsupport::stderr_line("Error: TamMAC must be positive "));
 }

@@ -53,7 +53,9 @@ class KEYFILEKEY : public KEYMODE {
   explicit KEYFILEKEY(std::shared_ptr<const KEYFILE> k) : k_(std::move(k)) {}
   int seed() const override;
   void check_size(int T) const override;
-  std::string code(const imagorix::IMGBIN& img, int T) const override { return SecureMac(img, T, *k_); }
+  std::string code(const imagorix::IMGBIN& img, int T, const PLACE&) const override {
+    return SecureMac(img, T, *k_);
+  }
 
  private:
   std::shared_ptr<const KEYFILE> k_;

@@ -19,7 +19,11 @@ class NUMBERKEY : public KEYMODE {
  public:
   explicit NUMBERKEY(int key) : key_(key) {}
   int seed() const override { return key_; }
-  std::string code(const imagorix::IMGBIN& img, int T) const override { return ComputeMac(img, T, key_); }
+  // The page's place cannot be carried: pages keep the layout of every
+  // earlier version.
+  std::string code(const imagorix::IMGBIN& img, int T, const PLACE&) const override {
+    return ComputeMac(img, T, key_);
+  }
 
  private:
   int key_;
