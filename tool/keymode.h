@@ -20,6 +20,10 @@ class KEYMODE {
   virtual void check_size(int T) const;
   // The code size when none is given.
   virtual int default_size() const { return 128; }
+  // Whether the mode binds a page to its place in a document: such a page of
+  // a document of several pages carries its place (payload.h), and its code
+  // covers it.
+  virtual bool binds() const { return false; }
   // The T-bit code of img standing at place in its document, whose code
   // carriers are already blanked: '1' for a set bit.
   virtual std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const = 0;

@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <map>
+
+#include <sodium.h>
 
 #include "base/erro.h"
 #include "base/lenum.h"
@@ -51,6 +54,29 @@ void KEY::check_mac_size(int T) const { mode_->check_size(T); }
 
 int KEY::default_mac_bits() const { return mode_->default_size(); }
 
+std::array<unsigned char, 16> NewDocumentId() {
+  if (sodium_init() < 0) erro("Error: the cryptographic library cannot start");
+  std::array<unsigned char, 16> id;
+  randombytes_buf(id.data(), id.size());
+  return id;
+}
+
+std::vector<std::string> ForeignPages(const std::vector<PLACE>& places) {
+  std::map<std::array<unsigned char, 16>, int> count;
+  for (const PLACE& p : places) ++count[p.document];
+  const std::array<unsigned char, 16>* mine = nullptr;
+  int most = 0;
+  for (const PLACE& p : places)
+    if (count[p.document] > most) {
+      most = count[p.document];
+      mine = &p.document;
+    }
+  std::vector<std::string> out(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i)
+    if (places[i].document != *mine) out[i] = "Error: taken from another document";
+  return out;
+}
+
 void CheckSignParameters(int mac_bits, int m) {
   // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
   // any image.
@@ -74,6 +100,8 @@ VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE
   VERIFICATION v;
   v.verdict = c.verdict;
   v.reason = c.reason;
+  v.bound = c.bound;
+  v.signed_place = c.signed_place;
   if (v.verified()) v.page = std::move(marked);
   return v;
 }

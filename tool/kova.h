@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/imgbin.h"
 
@@ -86,6 +87,10 @@ struct PLACE {
   std::array<unsigned char, 16> document{};  // the document's identifier
 };
 
+// A new document's identifier, drawn at random: page k of a document of n
+// pages stands at PLACE{k, n, id}.
+std::array<unsigned char, 16> NewDocumentId();
+
 struct SIGNOPTIONS {
   int mac_bits = 0;    // TamMAC: a positive multiple of 32; 0 for the key's default
   int m = 3;           // the Golomb parameter, 2 ... 33
@@ -99,7 +104,8 @@ struct SIGNED {
   int begin = 0;          // first carrier position of the payload region (B)
   int length = 0;         // carrier positions in the region (L)
   int compressed = 0;     // bits of the compressed record (w)
-  int carriers = 0;       // carriers that hold the mark: 16 + TamMAC + 21 + w
+  int carriers = 0;       // carriers that hold the mark: 16 + TamMAC + 21 + w, and
+                          // 192 more for a page that carries its place
   int largest_vis = 0;    // visual score of the last carrier the mark uses
 };
 
@@ -121,6 +127,9 @@ enum class VERDICT {
              // after signing, or the key or TamMAC is another
   NO_MARK,   // no mark can be read with this key and TamMAC: another key,
              // a page never signed, or one too small to be
+  MISPLACED, // the page is as it was signed, but not where: signed as another
+             // page of its document, of a document of another length, or
+             // on its own (the modes with a key file only)
 };
 
 struct VERIFICATION {
@@ -131,6 +140,11 @@ struct VERIFICATION {
   // record's "Error: ..." line.
   std::string reason;
   imagorix::IMGBIN page;  // the restored original, when verified
+  // The place the page carries, which its code covers (modes with a key
+  // file, pages of documents of several pages); page 1 of 1 of no document
+  // otherwise. A document's pages must all carry one document identifier.
+  bool bound = false;
+  PLACE signed_place;
   bool verified() const { return verdict == VERDICT::VERIFIED; }
 };
 
@@ -138,6 +152,14 @@ struct VERIFICATION {
 // and when it verifies restores the original. mac_bits 0 is the key's
 // default. Errors: TamMAC negative, the key's bounds on TamMAC.
 VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 0, const PLACE& place = {});
+
+// The pages of a document of several pages that verified must all carry
+// one document identifier. Given the places the pages carried, in order
+// (VERIFICATION::signed_place of the bound ones; any place for the others),
+// gives for each page the refusal of a page taken from another document, or
+// an empty line: the identifier most pages carry, the first of them on a
+// tie, is the document's.
+std::vector<std::string> ForeignPages(const std::vector<PLACE>& places);
 
 // Reads a page to be verified, as its file shows it. A marked page is one
 // picture of pure black and white pixels: a file that shows grey levels,

@@ -9,6 +9,22 @@
 //   B+T+5 ... B+T+20        w, 16 bits: the length of the compressed bits
 //   B+T+21 ... B+T+20+w     the compressed bits
 //
+// A page of a document of several pages marked with a key file carries its
+// place in the document (see kova.h's PLACE), so that a page moved, dropped,
+// added or taken from another document is told from a page changed. The
+// extension lies between w and the compressed bits, which follow it:
+//
+//   B+T+21 ...              16 bits, the marker 0x4B44
+//                           8 bits, the extension's version: 1
+//                           8 bits of flags: 1 when the page is bound to a
+//                           document (always, so far)
+//                           128 bits, the document's identifier
+//                           16 bits, the page's number, from 1
+//                           16 bits, the document's page count
+//
+// Pages on their own, and every page marked with a number, have no
+// extension: their layout is the one above.
+//
 // Header and compressed bits are written '1' black, '0' white; MAC bits 1
 // white, 0 black. The region's remaining carriers keep their values.
 //
@@ -18,6 +34,7 @@
 #include <string>
 
 #include "carriers.h"
+#include "kova.h"
 
 namespace kova {
 
@@ -37,7 +54,7 @@ inline constexpr int FirstBegin = KBits, RegionStep = 32;
 inline constexpr int MaxBegin = FirstBegin + RegionStep * MaxField;
 
 // Where the fields after the MAC lie, counted from B + T: m - 2, w, then the
-// compressed bits.
+// compressed bits (after the extension, when there is one).
 inline constexpr int MOffset = 0, WOffset = MBits, CompressedOffset = MBits + WBits;
 
 // Refusals raised in more than one place.
@@ -48,20 +65,28 @@ inline constexpr const char* TamMACPositiveMessage = "Error: TamMAC must be posi
 // B ... B+L-1, in that order.
 std::string Disagreements(const CARRIERS& car, int B, int L);
 
+// The extension of a page standing at place, and its length.
+inline constexpr int ExtensionBits = 192;
+std::string MakeExtension(const PLACE& place);
+// The place the extension at positions first ... first + ExtensionBits - 1
+// names; false when none lies there (no marker, another version, not bound).
+bool ReadExtension(const CARRIERS& car, int first, PLACE& place);
+
 // The payload string: k = (B - 16) / 32 in 16 bits, m - 2 in 5 bits, the
-// length of C in 16 bits, then C. A beginning that is not 16 + 32k with
+// length of C in 16 bits, the extension E (empty for none), then C. A beginning that is not 16 + 32k with
 // k <= 65535, an m outside 2 ... 33 or more than 65535 compressed bits is an
 // error: the fields could not hold them.
-std::string MakePayload(int B, int m, const std::string& C);
+std::string MakePayload(int B, int m, const std::string& C, const std::string& E = "");
 
 // Puts P[0 ... 15] at positions 0 ... 15 and P[j], j >= 16, at B + T + j - 16.
 void WritePayload(CARRIERS& car, int B, int T, const std::string& P);
 
 // The header of an image marked with a MAC of T bits.
 struct HEADER {
-  int B;  // beginning of the payload region, 16 + 32k
-  int m;  // Golomb parameter
-  int w;  // number of compressed bits
+  int B;        // beginning of the payload region, 16 + 32k
+  int m;        // Golomb parameter
+  int w;        // number of compressed bits
+  int ext = 0;  // bits of the extension before them (set by the caller that read one)
 };
 HEADER ReadHeader(const CARRIERS& car, int T);
 // The beginning B alone, from positions 0 ... 15.

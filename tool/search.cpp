@@ -23,7 +23,7 @@ struct RUNLENGTH {
 
 }  // namespace
 
-REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress) {
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress, int extra) {
   const RUNLENGTH len(m);
   const int nb = car.n();
   if (nb < KBits) imagorix::erro(IndexMessage);
@@ -86,7 +86,7 @@ REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress)
       nextL = T + RegionStep;
     }
     if (nextB + nextL > nb) imagorix::erro(ImpossibleMessage);
-    if (free >= T + HeaderBits) return REGION{static_cast<int>(B), static_cast<int>(n), static_cast<int>(w)};
+    if (free >= T + HeaderBits + extra) return REGION{static_cast<int>(B), static_cast<int>(n), static_cast<int>(w)};
     B = nextB;
     L = nextL;
   }

@@ -21,7 +21,8 @@ struct REGION {
 
 // Runs the search on the carriers for a MAC of T bits and the Golomb
 // parameter m, giving one "Beginning: ..." line per iteration to progress
-// (when it is set). Ends the
+// (when it is set). extra is the room the payload needs besides the MAC and
+// the 37 header bits (an extension; none for most pages). Ends the
 // program with the list's index message when the first region does not fit
 // the list, and with "Error: Impossible to authenticate the image" when the
 // next region would run past its end.
@@ -30,6 +31,6 @@ struct REGION {
 // from the positions of the '1' bits and running sums of the code lengths of
 // the runs between them, so an iteration costs the same however long the
 // region has grown.
-REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress = {});
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress = {}, int extra = 0);
 
 }  // namespace kova

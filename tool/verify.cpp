@@ -1,6 +1,8 @@
 // The core of verifying: header, MAC, record and restoration.
 #include "verify.h"
 
+#include <string>
+
 #include "base/erro.h"
 #include "golomb.h"
 #include "payload.h"
@@ -13,7 +15,12 @@ namespace {
 
 const char* const FailedMessage = "AW FAILED: image was modified or a wrong key was used";
 
-CHECKED refused(VERDICT v, const std::string& reason) { return CHECKED{v, reason}; }
+CHECKED refused(VERDICT v, const std::string& reason) {
+  CHECKED c;
+  c.verdict = v;
+  c.reason = reason;
+  return c;
+}
 
 }  // namespace
 
@@ -28,16 +35,45 @@ CHECKED Check(IMGBIN& img, const KEYMODE& key, int T, const PLACE& place) {
   // TamMAC other than the page's reads a beginning past the carriers.
   if (static_cast<long long>(ReadBegin(car)) + T + CompressedOffset > car.n())
     return refused(VERDICT::NO_MARK, IndexMessage);
-  const HEADER h = ReadHeader(car, T);
+  HEADER h = ReadHeader(car, T);
   const std::string stored = ReadMac(car, h.B, T);
   BlankMac(car, h.B, T);
-  if (!key.matches(img, T, place, stored)) return refused(VERDICT::MODIFIED, FailedMessage);
+
+  // A key that binds pages to their document: the code covers the place the
+  // page carries, and the page must stand there.
+  CHECKED c;
+  if (key.binds()) {
+    const long long first = static_cast<long long>(h.B) + T + CompressedOffset;
+    if (first + ExtensionBits <= car.n() && ReadExtension(car, static_cast<int>(first), c.signed_place)) {
+      h.ext = ExtensionBits;
+      c.bound = true;
+    }
+  }
+  if (!key.matches(img, T, c.signed_place, stored)) {
+    // The compressed bits of a page on its own could begin, once in 2^32
+    // pages, like an extension: such a page is read again without one.
+    if (!c.bound || !key.matches(img, T, PLACE{}, stored)) return refused(VERDICT::MODIFIED, FailedMessage);
+    c = CHECKED{};
+    h.ext = 0;
+  }
+  if (c.bound && (c.signed_place.page != place.page || c.signed_place.pages != place.pages)) {
+    c.verdict = VERDICT::MISPLACED;
+    c.reason = "Error: signed as page " + std::to_string(c.signed_place.page) + " of " +
+               std::to_string(c.signed_place.pages) +
+               (place.pages > 1 ? " of its document" : " of a document, not as a page on its own");
+    return c;
+  }
+  if (key.binds() && !c.bound && place.pages > 1) {
+    c.verdict = VERDICT::MISPLACED;
+    c.reason = "Error: signed as a page on its own, not as a page of this document";
+    return c;
+  }
 
   // The MAC vouches for the pixels, not for the record being decodable: the
   // page is restored before success is announced, and a record that does
   // not decode, or decodes to more bits than the region has, is a page that
   // does not verify.
-  if (static_cast<long long>(h.B) + T + CompressedOffset + h.w > car.n())
+  if (static_cast<long long>(h.B) + T + CompressedOffset + h.ext + h.w > car.n())
     return refused(VERDICT::NO_MARK, IndexMessage);
   try {
     imagorix::LANCAERROS lanca;
@@ -45,7 +81,8 @@ CHECKED Check(IMGBIN& img, const KEYMODE& key, int T, const PLACE& place) {
   } catch (const imagorix::ERRO& e) {
     return refused(VERDICT::NO_MARK, e.primeiro());
   }
-  return CHECKED{VERDICT::VERIFIED, ""};
+  c.verdict = VERDICT::VERIFIED;
+  return c;
 }
 
 void Refuse(VERDICT verdict, const std::string& reason) {

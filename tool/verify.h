@@ -11,7 +11,9 @@ namespace kova {
 
 struct CHECKED {
   VERDICT verdict = VERDICT::NO_MARK;
-  std::string reason;  // the refusal's line when not verified
+  std::string reason;   // the refusal's line when not verified
+  bool bound = false;   // the page carries its place in a document
+  PLACE signed_place;   // that place (page 1 of 1 of no document when none)
 };
 
 // Checks img's mark for key and a MAC of T bits (T already checked), as the

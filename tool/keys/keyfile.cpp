@@ -26,6 +26,9 @@ namespace {
 constexpr char KeyLabel[] = "KOVA key file v1";
 constexpr char MacLabel[] = "KOVA secure MAC";
 constexpr unsigned char MacVersion = 1;
+// A page of a document: the page's number, the page count and the
+// document's identifier follow T.
+constexpr unsigned char MacVersionDocument = 2;
 constexpr char OrderLabel[] = "KOVA carrier order v1";
 
 void init_sodium() {
@@ -116,13 +119,19 @@ void KEYFILEKEY::check_size(int T) const {
     erro("Error: TamMAC must be between 128 and 512 in the secure mode");
 }
 
-std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k) {
+std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, const PLACE& place) {
   if (T <= 0 || T > SecureMaxMac || T % 8) erro("Error: TamMAC outside the secure mode's range");
   crypto_generichash_state h;
   crypto_generichash_init(&h, k.key(), KEYFILE::Bytes, SecureMaxMac / 8);
   crypto_generichash_update(&h, reinterpret_cast<const unsigned char*>(MacLabel), sizeof MacLabel);
-  crypto_generichash_update(&h, &MacVersion, 1);
+  const bool documento = place.pages > 1;
+  crypto_generichash_update(&h, documento ? &MacVersionDocument : &MacVersion, 1);
   put32(h, static_cast<std::uint32_t>(T));
+  if (documento) {
+    put32(h, static_cast<std::uint32_t>(place.page));
+    put32(h, static_cast<std::uint32_t>(place.pages));
+    crypto_generichash_update(&h, place.document.data(), place.document.size());
+  }
   put32(h, static_cast<std::uint32_t>(img.nl()));
   put32(h, static_cast<std::uint32_t>(img.nc()));
   // Each row as its words, first pixel in the top bit of the first byte, the

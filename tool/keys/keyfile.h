@@ -45,16 +45,19 @@ class KEYFILE {
   unsigned char k_[32];
 };
 
-// The secure mode's MAC of img, T a multiple of 8 up to SecureMaxMac.
-std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k);
+// The secure mode's MAC of img, T a multiple of 8 up to SecureMaxMac. A page
+// of a document of several pages has a MAC of its own version that covers
+// its place too; a page on its own has the one it always had.
+std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, const PLACE& place = {});
 
 class KEYFILEKEY : public KEYMODE {
  public:
   explicit KEYFILEKEY(std::shared_ptr<const KEYFILE> k) : k_(std::move(k)) {}
   int seed() const override;
   void check_size(int T) const override;
-  std::string code(const imagorix::IMGBIN& img, int T, const PLACE&) const override {
-    return SecureMac(img, T, *k_);
+  bool binds() const override { return true; }
+  std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const override {
+    return SecureMac(img, T, *k_, place);
   }
 
  private:
