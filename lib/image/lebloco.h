@@ -22,10 +22,10 @@ namespace imagorix::detail {
 // reader's message fim, and aloca is not called.
 template <class F>
 void le_bloco(ARQLE& f, std::size_t n, F aloca, const std::string& fim) {
-  const long long resta = f.remaining();
-  if (resta >= 0 && static_cast<unsigned long long>(resta) < n) erro(fim);
+  const long long sobra = f.resta();
+  if (sobra >= 0 && static_cast<unsigned long long>(sobra) < n) erro(fim);
   void* p = aloca();
-  if (n && !f.read(p, n)) erro(fim);
+  if (n && !f.le(p, n)) erro(fim);
 }
 
 // Sizes whose pixel count does not fit an int: the image's aloca refuses them

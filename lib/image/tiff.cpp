@@ -146,11 +146,11 @@ void confere_leitura(bool ok) {
 constexpr std::uint64_t MAX_ARQUIVO = std::uint64_t{1} << 31;
 
 void carrega(ARQLE& arq, MEMORIA& m) {
-  const long long resta = arq.remaining();
+  const long long resta = arq.resta();
   if (resta > 0) m.b.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(resta, MAX_ARQUIVO)));
   unsigned char buf[65536];
   std::size_t k;
-  while ((k = std::fread(buf, 1, sizeof buf, arq.get())) > 0) {
+  while ((k = std::fread(buf, 1, sizeof buf, arq.arquivo())) > 0) {
     if (m.b.size() + k > MAX_ARQUIVO) erro("Erro LeTiff - Arquivo grande demais");
     m.b.insert(m.b.end(), buf, buf + k);
   }
@@ -355,8 +355,8 @@ void imp_tiff(const std::string& nome, int nl, int nc, int spp, int bps, int fot
     }
     if (!TIFFWriteDirectory(t.t)) falha("ImpTiff", "Escrita TIFF");
   }  // closing flushes what is left into memory
-  arq.write(m.b.data(), m.b.size());
-  arq.close();
+  arq.escreve(m.b.data(), m.b.size());
+  arq.fecha();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/jpeg.h"
-#include "image/native.h"
+#include "image/nativo.h"
 #include "image/pnm.h"
 #include "support/files.h"
 #include "support/images.h"

@@ -1,4 +1,4 @@
-#include "image/native.h"
+#include "image/nativo.h"
 
 #include <gtest/gtest.h>
 
