@@ -29,11 +29,13 @@
 
 namespace imagorix {
 
-// Little-endian fields of the binary formats, from bytes already read.
+// Little-endian fields of the binary formats, from bytes already read;
+// i32le reads a signed one.
 inline std::uint32_t u16le(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
 inline std::uint32_t u32le(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
+inline std::int32_t i32le(const unsigned char* p) { return static_cast<std::int32_t>(u32le(p)); }
 
 class ARQLE {
  public:

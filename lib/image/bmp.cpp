@@ -64,8 +64,8 @@ void IMGBIN::LeBmp(ARQLE& a) {
     if (cores != 0 && cores != 2) invalido("BMP nao-binario");
     const std::uint32_t tamimg = u32le(h + 34);
     if (tamimg != 0 && u32le(h + 2) != std::uint64_t{tamimg} + CABECALHOS) invalido("Numero de bytes");
-    largura = static_cast<std::int32_t>(u32le(h + 18));
-    altura = static_cast<std::int32_t>(u32le(h + 22));
+    largura = i32le(h + 18);
+    altura = i32le(h + 22);
     // A negative height stores the top row first; its size is the magnitude.
     if (largura <= 0 || altura == 0 || altura == INT_MIN) invalido("BMP invalido");
     if (!a.le(h + 54, 8)) invalido("Fim inesperado");

@@ -7,13 +7,13 @@
 // memory only as its bytes are written there (see image/pixels.h), so a few
 // bytes claiming gigabytes cost no more than those bytes.
 #pragma once
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "base/arquivo.h"
 #include "base/erro.h"
+#include "image/pixels.h"
 
 namespace imagorix::detail {
 
@@ -34,8 +34,7 @@ void le_bloco(ARQLE& f, std::size_t n, F aloca, const std::string& fim) {
 // always give the allocation message.
 template <class I>
 void recusa_estouro(I& img, int nl, int nc) {
-  const long long n = static_cast<long long>(nl) * nc;
-  if (n > INT_MAX || n < INT_MIN) img.aloca(nl, nc);
+  if (!pixels_cabem(nl, nc)) img.aloca(nl, nc);
 }
 
 // A size no image file can carry: readers refuse it before allocating and

@@ -27,8 +27,6 @@ template <> struct NATIVO<CPXF> { static constexpr char tag[] = "IMGCPX*"; };
 
 constexpr int TAMTAG = 7;
 
-std::int32_t le_i32(const unsigned char* b) { return static_cast<std::int32_t>(u32le(b)); }
-
 template <class P>
 void imp_img(const IMG<P>& img, const std::string& nome) {
   const std::string cls = detail::PIXTIPO<P>::nome;
@@ -49,20 +47,20 @@ void le_img(IMG<P>& img, ARQLE& f) {
   // A file too short to hold the tag and element size is not of the format;
   // one whose tag is right but which ends before the pixels is cut short.
   unsigned char tag[12];
-  if (!f.le(tag, sizeof tag) || std::memcmp(tag, NATIVO<P>::tag, TAMTAG) != 0 || le_i32(tag + 8) != static_cast<std::int32_t>(sizeof(P)))
+  if (!f.le(tag, sizeof tag) || std::memcmp(tag, NATIVO<P>::tag, TAMTAG) != 0 || i32le(tag + 8) != static_cast<std::int32_t>(sizeof(P)))
     erro("Erro " + cls + "::LeImg - Formato incorreta");
   const std::string fim = "Erro " + cls + "::LeImg - Fim inesperado";
   unsigned char h[16];
   if (!f.le(h, sizeof h)) erro(fim);
-  const int nl = le_i32(h), nc = le_i32(h + 4);
+  const int nl = i32le(h), nc = i32le(h + 4);
   detail::recusa_negativo(nl, nc, "Erro " + cls + "::LeImg");
   detail::recusa_estouro(img, nl, nc);
   detail::le_bloco(f, sizeof(P) * detail::npixels(nl, nc), [&] {
     img.resize(nl, nc);
     return img.data();
   }, fim);
-  img.lc() = le_i32(h + 8);
-  img.cc() = le_i32(h + 12);
+  img.lc() = i32le(h + 8);
+  img.cc() = i32le(h + 12);
 }
 
 template <class P>

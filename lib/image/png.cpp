@@ -17,6 +17,7 @@
 #include "image/lebloco.h"
 #include "image/limite.h"
 #include "image/linhabin.h"
+#include "image/pixels.h"
 
 namespace imagorix {
 
@@ -158,9 +159,7 @@ FOLHA LePng(ARQLE& arq) {
   LEITURA l;
   CABPNG h;
   if (!le_cabecalho(&l.c, arq.arquivo(), &h)) erro_le(l.c);
-  // The classes hold at most INT_MAX pixels.
-  if (h.nl > INT_MAX || h.nc > INT_MAX || std::uint64_t{h.nl} * h.nc > INT_MAX)
-    erro("Erro LePng - Imagem grande demais");
+  if (!detail::pixels_cabem(h.nl, h.nc)) erro("Erro LePng - Imagem grande demais");
   detail::confere_descompressao("LePng", h.nl, h.nc, BITS_FOLHA[h.tipo]);
   if (h.entrelacado && std::uint64_t{h.nl} * h.bytes_linha > MAX_ENTRELACADO)
     erro("Erro LePng - Imagem entrelacada grande demais");

@@ -4,7 +4,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "image/lebloco.h"
 #include "image/limite.h"
 #include "image/linhabin.h"
+#include "image/pixels.h"
 
 namespace imagorix {
 
@@ -221,9 +221,7 @@ CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
   TIFFGetFieldDefaulted(t.t, TIFFTAG_SAMPLESPERPIXEL, &k.spp);
   if (!TIFFGetField(t.t, TIFFTAG_PHOTOMETRIC, &k.foto))
     k.foto = k.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
-  // The classes hold at most INT_MAX pixels.
-  if (k.nl > INT_MAX || k.nc > INT_MAX || std::uint64_t{k.nl} * k.nc > INT_MAX || k.nl == 0 || k.nc == 0)
-    erro("Erro LeTiff - Tamanho invalido");
+  if (!detail::pixels_cabem(k.nl, k.nc) || k.nl == 0 || k.nc == 0) erro("Erro LeTiff - Tamanho invalido");
   const bool preto_branco = k.foto == PHOTOMETRIC_MINISWHITE || k.foto == PHOTOMETRIC_MINISBLACK;
   k.linhas = !TIFFIsTiled(t.t) && k.spp == 1 && preto_branco && (k.bps == 1 || k.bps == 8 || k.bps == 16);
   k.tipo = k.linhas && k.bps == 1 ? FOLHA::BINARIA : preto_branco ? FOLHA::CINZA : FOLHA::COLORIDA;

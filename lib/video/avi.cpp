@@ -402,8 +402,8 @@ class LECOR {
         if (std::memcmp(&buf_[0], "vids", 4) == 0) {
           if (std::memcmp(&buf_[4], "DIB ", 4) != 0 && std::memcmp(&buf_[4], "\0\0\0\0", 4) != 0)
             erro("Erro: Cod nao-DIB", "");
-          const double scale = static_cast<std::int32_t>(u32le(&buf_[20]));
-          const double rate = static_cast<std::int32_t>(u32le(&buf_[24]));
+          const double scale = i32le(&buf_[20]);
+          const double rate = i32le(&buf_[24]);
           // A zero rate gives no frame duration at all: not in agreement.
           if (!(std::fabs(1000000.0 * scale / rate - fd_) <= 1000))
             erro("Erro LeAvi(I3DCOR): rate e fd nao concordam", "");
@@ -414,7 +414,7 @@ class LECOR {
         if (u16le(&buf_[12]) != 1) erro("Erro: nplanes!=1", "");
         if (u16le(&buf_[14]) != 24) erro("Erro: bitspix!=24", "");
         if (u32le(&buf_[16]) != 0) erro("Erro: compression!=0", "");
-        de_cima_ = static_cast<std::int32_t>(u32le(&buf_[8])) < 0;
+        de_cima_ = i32le(&buf_[8]) < 0;
       } else {
         s -= pula(ch_.size);
       }

@@ -41,8 +41,6 @@ constexpr int TAMTAG = 7;
 // Tag, element size, nl, nc, centre row, centre column.
 constexpr long long CABQUADRO = 28;
 
-std::int32_t i32(const unsigned char* b) { return static_cast<std::int32_t>(u32le(b)); }
-
 template <class P>
 void imp_img(const I3D<P>& s, const std::string& nome) {
   const std::string cls = detail::SEQTIPO<P>::nome;
@@ -75,7 +73,7 @@ void le_img(I3D<P>& s, ARQLE& arq) {
   if (!arq.le(cab, 8) || std::memcmp(cab, NATIVO<P>::seq, TAMTAG) != 0)
     erro("Erro " + cls + "::LeImg - Formato incorreta 1", "");
   if (!arq.le(cab, 4)) erro(fim, "");
-  const int nf = i32(cab);
+  const int nf = i32le(cab);
   if (nf < 0) erro(negativo, "");
   // No frames: the sequence becomes empty, as the file is.
   if (nf == 0) {
@@ -86,11 +84,11 @@ void le_img(I3D<P>& s, ARQLE& arq) {
   int nl = 0, nc = 0;
   for (int i = 0; i < nf; ++i) {
     if (!arq.le(cab, 12)) erro(fim, "");
-    if (std::memcmp(cab, NATIVO<P>::quadro, TAMTAG) != 0 || i32(cab + 8) != static_cast<std::int32_t>(sizeof(P)))
+    if (std::memcmp(cab, NATIVO<P>::quadro, TAMTAG) != 0 || i32le(cab + 8) != static_cast<std::int32_t>(sizeof(P)))
       erro("Erro " + cls + "::LeImg - Formato incorreta 2", "");
     unsigned char h[16];
     if (!arq.le(h, 16)) erro(fim, "");
-    const int l = i32(h), c = i32(h + 4);
+    const int l = i32le(h), c = i32le(h + 4);
     if (l < 0 || c < 0) erro(negativo, "");
     const std::size_t bytes = sizeof(P) * detail::npixels(l, c);
     if (i == 0) {
@@ -111,8 +109,8 @@ void le_img(I3D<P>& s, ARQLE& arq) {
       q = &quadros->quadro(i);
       return static_cast<void*>(q->data());
     }, fim);
-    q->lc() = i32(h + 8);
-    q->cc() = i32(h + 12);
+    q->lc() = i32le(h + 8);
+    q->cc() = i32le(h + 12);
   }
   quadros->entrega();
 }
