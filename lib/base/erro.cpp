@@ -1,3 +1,4 @@
+// erro, the debug flag and the diagnostic clocks.
 #include "base/erro.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// VETORBIT: storage, bitwise operators, slices, strings, text files and
+// polynomials over GF(2).
 #include "base/vetorbit.h"
 
 #include <climits>

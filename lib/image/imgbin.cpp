@@ -1,3 +1,4 @@
+// IMGBIN: storage, copies, and conversions from the other image classes.
 #include "image/imgbin.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// JPEG files, read and written through libjpeg.
 #include "image/jpeg.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Native image files (LeImg, ImpImg) and the hexadecimal dump ImpHex.
 #include "image/nativo.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// PBM, PGM and PPM files, plain and raw: readers and writers.
 #include "image/pnm.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// File types: detection from the first bytes, and choice from a name's
+// suffix.
 #include "image/tipo.h"
 
 #include <cctype>

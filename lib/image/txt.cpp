@@ -1,3 +1,4 @@
+// Text matrices of every image class: reading, writing and stream operators.
 #include "image/txt.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Checked files: opening failures, reading with a look ahead and from pipes,
+// and writes that fail or are interrupted without harming an older file.
 #include "base/arquivo.h"
 
 #include <gtest/gtest.h>

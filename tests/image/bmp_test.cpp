@@ -1,3 +1,5 @@
+// 1-bit BMP files: the bytes written, round trips, the header variants
+// accepted and the files refused.
 #include <gtest/gtest.h>
 
 #include <climits>

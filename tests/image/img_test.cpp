@@ -1,3 +1,5 @@
+// The image classes: sizes, access modes, copies and every conversion
+// between classes; IMGYUV.
 #include "image/img.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Native image files and ImpHex: the bytes written, round trips and the
+// files refused.
 #include "image/nativo.h"
 
 #include <gtest/gtest.h>
