@@ -1,3 +1,5 @@
+// The fuzz targets' bodies: each reads its input as the library's reader,
+// or kova's verification, would read an untrusted file.
 #include "targets.h"
 
 #include <unistd.h>

@@ -27,7 +27,7 @@
 #include "image/imgyuv.h"
 #include "image/jpeg.h"
 #include "image/leimp.h"
-#include "image/native.h"
+#include "image/nativo.h"
 #include "image/png.h"
 #include "image/pnm.h"
 #include "image/tiff.h"

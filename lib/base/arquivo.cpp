@@ -44,7 +44,7 @@ std::FILE* abre(const std::string& nome, const char* modo, const std::string& ab
   return f;
 }
 
-bool is_regular(std::FILE* f) {
+bool arquivo_regular(std::FILE* f) {
   struct stat st;
   return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -53,7 +53,7 @@ bool is_regular(std::FILE* f) {
 
 // The bytes a non-seekable stream has delivered since its start, kept while
 // the reader may still come back to them, so that seeking back replays them.
-struct ARQLE::REPLAY {
+struct ARQLE::REPRISE {
   std::FILE* base;
   std::vector<char> guardado;  // bytes inicio ... inicio + size - 1
   long long inicio = 0;
@@ -70,7 +70,7 @@ struct ARQLE::REPLAY {
   }
 
   static ssize_t le(void* c, char* buf, std::size_t n) {
-    auto* r = static_cast<REPLAY*>(c);
+    auto* r = static_cast<REPRISE*>(c);
     if (r->pos < r->fim()) {
       const std::size_t k = std::min<std::size_t>(n, static_cast<std::size_t>(r->fim() - r->pos));
       std::memcpy(buf, r->guardado.data() + (r->pos - r->inicio), k);
@@ -87,7 +87,7 @@ struct ARQLE::REPLAY {
   }
   // Any position among the bytes kept, and the current one, can be reached.
   static int busca(void* c, off64_t* off, int whence) {
-    auto* r = static_cast<REPLAY*>(c);
+    auto* r = static_cast<REPRISE*>(c);
     long long alvo;
     if (whence == SEEK_SET) alvo = *off;
     else if (whence == SEEK_CUR) alvo = r->pos + *off;
@@ -106,16 +106,16 @@ struct ARQLE::REPLAY {
 ARQLE::ARQLE(const std::string& nome, const char* modo, const std::string& abertura,
              const std::string& buffer, Volta volta)
     : buf_(novo_buffer(buffer)), f_(abre(nome, modo, abertura, buffer, buf_.get())), nome_(nome) {
-  if (volta == SEGUE || is_regular(f_)) return;
+  if (volta == SEGUE || arquivo_regular(f_)) return;
   base_ = f_;
   f_ = nullptr;
-  replay_ = std::make_unique<REPLAY>();
-  replay_->base = base_;
-  const cookie_io_functions_t fn{REPLAY::le, nullptr, REPLAY::busca, REPLAY::fecha};
-  f_ = fopencookie(replay_.get(), "rb", fn);
+  reprise_ = std::make_unique<REPRISE>();
+  reprise_->base = base_;
+  const cookie_io_functions_t fn{REPRISE::le, nullptr, REPRISE::busca, REPRISE::fecha};
+  f_ = fopencookie(reprise_.get(), "rb", fn);
   if (!f_) erro(buffer);
-  buf_replay_ = novo_buffer(buffer);
-  buffer_de(f_, buf_replay_.get(), buffer);
+  buf_reprise_ = novo_buffer(buffer);
+  buffer_de(f_, buf_reprise_.get(), buffer);
 }
 
 ARQLE::~ARQLE() {
@@ -123,15 +123,15 @@ ARQLE::~ARQLE() {
   if (base_) std::fclose(base_);
 }
 
-long long ARQLE::remaining() {
+long long ARQLE::resta() {
   struct stat st;
-  if (replay_ || fstat(fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (reprise_ || fstat(fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   const long pos = std::ftell(f_);
   if (pos < 0) return -1;
   return st.st_size > pos ? static_cast<long long>(st.st_size) - pos : 0;
 }
 
-std::size_t ARQLE::peek(void* p, std::size_t n) {
+std::size_t ARQLE::espia(void* p, std::size_t n) {
   std::memset(p, 0, n);
   const long pos = std::ftell(f_);
   const std::size_t got = std::fread(p, 1, n, f_);
@@ -150,9 +150,9 @@ void ARQLE::rebobina() {
 }
 
 void ARQLE::solta() {
-  if (!replay_) return;
-  replay_->guarda = false;
-  replay_->descarta_lido();
+  if (!reprise_) return;
+  reprise_->guarda = false;
+  reprise_->descarta_lido();
 }
 
 namespace {
@@ -201,9 +201,9 @@ std::FILE* abre_direto(const std::string& nome, int flags, const char* modo) {
 
 }  // namespace
 
-ARQIMP::ARQIMP(const std::string& nome, const char* modo, const std::string& who,
+ARQIMP::ARQIMP(const std::string& nome, const char* modo, const std::string& quem,
                const std::string& abertura, const std::string& buffer, bool nome_depois)
-    : nome_(nome), who_(who) {
+    : nome_(nome), quem_(quem) {
   // Where the new content goes: the file itself, or through a link its
   // target. An existing file is only ever replaced whole: it is never opened
   // for writing, so that nothing can leave it truncated or half written.
@@ -222,7 +222,7 @@ ARQIMP::ARQIMP(const std::string& nome, const char* modo, const std::string& who
     }
     // No temporary file beside it (a folder the process cannot write, a
     // disk with no free inode): the old file is kept and the write refused.
-    if (!temporario(modo, st.st_mode & 07777)) erro("Erro " + who_ + " - Falha de arquivo temporario ", nome);
+    if (!temporario(modo, st.st_mode & 07777)) erro("Erro " + quem_ + " - Falha de arquivo temporario ", nome);
     substitui_ = true;
   } else if (!existe && !ligacao) {
     destino_ = nome;
@@ -240,19 +240,19 @@ ARQIMP::ARQIMP(const std::string& nome, const char* modo, const std::string& who
     // and a link to nothing, which creates its target.
     f_ = abre_direto(nome, O_WRONLY | (existe ? 0 : O_CREAT), modo);
     if (!f_) erro(abertura, nome_abertura);
-    if (is_regular(f_)) {
+    if (arquivo_regular(f_)) {
       // A regular file took the name after it was looked at: it is kept.
       if (existe) {
         std::fclose(f_);
         f_ = nullptr;
-        erro("Erro " + who_ + " - Falha de arquivo temporario ", nome);
+        erro("Erro " + quem_ + " - Falha de arquivo temporario ", nome);
       }
       regular_ = true;
     }
   }
   buf_.reset(new (std::nothrow) char[IOBUF]);
   if (!buf_ || std::setvbuf(f_, buf_.get(), _IOFBF, IOBUF) != 0) {
-    discard();
+    descarta();
     erro(buffer);
   }
 }
@@ -272,21 +272,21 @@ bool ARQIMP::temporario(const char* modo, mode_t permissao) {
 }
 
 ARQIMP::~ARQIMP() {
-  if (f_) discard();
+  if (f_) descarta();
 }
 
 void ARQIMP::le16(unsigned v) {
   const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  write(b, 2);
+  escreve(b, 2);
 }
 
 void ARQIMP::le32(unsigned long v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  write(b, 4);
+  escreve(b, 4);
 }
 
-void ARQIMP::print(const char* fmt, ...) {
+void ARQIMP::imprime(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   const int r = std::vfprintf(f_, fmt, ap);
@@ -294,7 +294,7 @@ void ARQIMP::print(const char* fmt, ...) {
   if (r < 0) falha();
 }
 
-void ARQIMP::close() {
+void ARQIMP::fecha() {
   // A file that replaces another reaches the disk before it takes the name,
   // so that after a crash the name holds the old content or the whole new
   // one, never a part. A new name has no old content to keep, and its file
@@ -308,10 +308,10 @@ void ARQIMP::close() {
     return;
   }
   apaga();
-  erro("Erro " + who_ + " - Falha de escrita ", nome_);
+  erro("Erro " + quem_ + " - Falha de escrita ", nome_);
 }
 
-void ARQIMP::discard() {
+void ARQIMP::descarta() {
   std::fclose(f_);
   f_ = nullptr;
   apaga();
@@ -327,8 +327,8 @@ void ARQIMP::apaga() {
 }
 
 void ARQIMP::falha() {
-  discard();
-  erro("Erro " + who_ + " - Falha de escrita ", nome_);
+  descarta();
+  erro("Erro " + quem_ + " - Falha de escrita ", nome_);
 }
 
 }  // namespace imagorix

@@ -13,10 +13,10 @@
 // same folder and renamed over the name only once it is complete (and, when
 // it replaces a file, on the disk), so a failed or interrupted write leaves
 // the old file as it was; a failed write, flush or close removes the
-// temporary file and ends with "Erro <who> - Falha de escrita " and the file
+// temporary file and ends with "Erro <quem> - Falha de escrita " and the file
 // name. An existing file is never written in place: when no temporary file
 // can be made beside it, the write ends before anything is written with
-// "Erro <who> - Falha de arquivo temporario " and the name. A new name then
+// "Erro <quem> - Falha de arquivo temporario " and the name. A new name then
 // is written in place. Devices and pipes are written directly.
 #pragma once
 #include <sys/types.h>
@@ -29,11 +29,13 @@
 
 namespace imagorix {
 
-// Little-endian fields of the binary formats, from bytes already read.
+// Little-endian fields of the binary formats, from bytes already read;
+// i32le reads a signed one.
 inline std::uint32_t u16le(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
 inline std::uint32_t u32le(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
+inline std::int32_t i32le(const unsigned char* p) { return static_cast<std::int32_t>(u32le(p)); }
 
 class ARQLE {
  public:
@@ -48,18 +50,18 @@ class ARQLE {
   ARQLE(const ARQLE&) = delete;
   ARQLE& operator=(const ARQLE&) = delete;
 
-  std::FILE* get() { return f_; }
+  std::FILE* arquivo() { return f_; }
   const std::string& nome() const { return nome_; }
 
   // True when exactly n bytes were read.
-  bool read(void* p, std::size_t n) { return std::fread(p, 1, n, f_) == n; }
+  bool le(void* p, std::size_t n) { return std::fread(p, 1, n, f_) == n; }
   // Bytes between the current position and the end of the file, or -1 when
   // the stream is not a regular file (a pipe, a device) and cannot tell.
   // Readers compare header sizes with this before allocating.
-  long long remaining();
+  long long resta();
   // The first n bytes of the file (fewer when it is shorter; the rest is
   // zero), for type detection; the position is restored.
-  std::size_t peek(void* p, std::size_t n);
+  std::size_t espia(void* p, std::size_t n);
 
   // Back to the first byte, on a stream opened with VOLTA: detection reads
   // ahead, and the reader then starts from the beginning.
@@ -69,57 +71,57 @@ class ARQLE {
   void solta();
 
  private:
-  struct REPLAY;
+  struct REPRISE;
   // The streams' buffers, which outlive them (declared first).
-  std::unique_ptr<char[]> buf_, buf_replay_;
+  std::unique_ptr<char[]> buf_, buf_reprise_;
   std::FILE* f_ = nullptr;
   std::FILE* base_ = nullptr;  // the opened file under a replaying f_
-  std::unique_ptr<REPLAY> replay_;
+  std::unique_ptr<REPRISE> reprise_;
   std::string nome_;
 };
 
 class ARQIMP {
  public:
-  // who names the writer in its messages, e.g. "IMGBIN::ImpBmp". An
+  // quem names the writer in its messages, e.g. "IMGBIN::ImpBmp". An
   // opening failure ends with abertura and the name, or with abertura alone
   // when nome_depois is false.
-  ARQIMP(const std::string& nome, const char* modo, const std::string& who,
+  ARQIMP(const std::string& nome, const char* modo, const std::string& quem,
          const std::string& abertura, const std::string& buffer, bool nome_depois = true);
-  // A writer that never reached close() (it was interrupted) leaves no
+  // A writer that never reached fecha() (it was interrupted) leaves no
   // partial file behind, and an older file of that name untouched.
   ~ARQIMP();
   ARQIMP(const ARQIMP&) = delete;
   ARQIMP& operator=(const ARQIMP&) = delete;
 
-  std::FILE* get() { return f_; }
+  std::FILE* arquivo() { return f_; }
   const std::string& nome() const { return nome_; }
 
-  void write(const void* p, std::size_t n) {
+  void escreve(const void* p, std::size_t n) {
     if (n && std::fwrite(p, 1, n, f_) != n) falha();
   }
-  void put(int c) {
+  void poe(int c) {
     if (std::fputc(c, f_) == EOF) falha();
   }
   // Little-endian fields of the binary formats.
   void le16(unsigned v);
   void le32(unsigned long v);
   // Formatted text; checked like every write.
-  void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  void imprime(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   // Flushes and closes, checking both, and puts the file in place.
-  void close();
+  void fecha();
 
  private:
   // Opens a temporary file beside destino_ with the given permissions;
   // false when none can be made.
   bool temporario(const char* modo, mode_t permissao);
   [[noreturn]] void falha();
-  void discard();
+  void descarta();
   // Removes what was written of a file that failed.
   void apaga();
 
   std::unique_ptr<char[]> buf_;  // the stream's buffer, which outlives it
   std::FILE* f_ = nullptr;
-  std::string nome_, who_;
+  std::string nome_, quem_;
   std::string destino_;    // where a temporary file goes once complete
   std::string temporario_; // the file being written, when not the name itself
   bool regular_ = false;   // a regular file, removed when the write fails

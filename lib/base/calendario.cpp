@@ -1,3 +1,5 @@
+// Calendar arithmetic: days in a month, validity, the next day, adding a
+// time to a date, and printing.
 #include "base/calendario.h"
 
 #include <climits>

@@ -1,4 +1,4 @@
-// The fatal error routine, its thrown form, debug prints and clocks.
+// erro and its thrown form, the debug flag and the diagnostic clocks.
 #include "base/erro.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Tokens, numbers and truth values read from text streams.
 #include "base/lenum.h"
 
 #include <array>

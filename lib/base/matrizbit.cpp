@@ -1,3 +1,4 @@
+// MATRIZBIT: storage, access, copies and printing of bit matrices.
 #include "base/matrizbit.h"
 
 #include <climits>

@@ -22,6 +22,10 @@ constexpr int satura(double x) {
   return static_cast<int>(x);
 }
 
+// A long long as an int, saturating at INT_MAX and INT_MIN: pixel positions
+// worked out in long long so that they cannot overflow, then clipped.
+constexpr int satura(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+
 // floor(x + 0.5) as an int, so halves go up (-2.5 gives -2); saturating
 // like satura.
 inline int arred(double x) { return satura(std::floor(x + 0.5)); }

@@ -1,3 +1,5 @@
+// VETORBIT: storage, bitwise operators, slices, strings, text files and
+// polynomials over GF(2).
 #include "base/vetorbit.h"
 
 #include <climits>
@@ -277,7 +279,7 @@ std::ostream& operator<<(std::ostream& os, const VETORBIT& v) {
 void imp(const VETORBIT& v, const std::string& nome) {
   ARQIMP f(nome, "wt", "imp(VETORBIT,nome)", "Erro imp(VETORBIT,nome) - abertura de ",
            "Erro VETOR<T>::ImpTxt - Faltou memoria setvbuf");
-  f.print("%d\n\n", v.nv());
+  f.imprime("%d\n\n", v.nv());
   // Characters are gathered a line at a time (32 bits and 8 separators).
   char linha[40];
   int n = 0;
@@ -285,7 +287,7 @@ void imp(const VETORBIT& v, const std::string& nome) {
     linha[n++] = v(i) ? '1' : '0';
     if (i % 32 == 31) {
       linha[n++] = '\n';
-      f.write(linha, n);
+      f.escreve(linha, n);
       n = 0;
     } else if (i % 8 == 7) {
       linha[n++] = ' ';
@@ -293,28 +295,28 @@ void imp(const VETORBIT& v, const std::string& nome) {
       linha[n++] = ',';
     }
   }
-  f.write(linha, n);
-  f.close();
+  f.escreve(linha, n);
+  f.fecha();
 }
 
 void le(VETORBIT& v, const std::string& nome) {
   ARQLE f(nome, "rt", "Erro le(VETORBIT - Abertura ", "Erro le(VETOR<double> - Faltou memoria setvbuf");
   int n;
-  LeNum(f.get(), n);
+  LeNum(f.arquivo(), n);
   if (n < 0) erro("Erro le(VETORBIT - Tamanho invalido");
   // The count is not trusted for the storage: every bit takes at least one
   // character, so a regular file can justify no more bits than it has bytes
   // left, and a stream of unknown length gets storage as its bits arrive. A
   // file that holds fewer bits than it claims ends at the bit reader.
   constexpr int BLOCO = 1 << 16;
-  const long long resto = f.remaining();
+  const long long resto = f.resta();
   int cap = n;
   if (resto >= 0 && resto < cap) cap = static_cast<int>(resto);
   if (resto < 0 && cap > BLOCO) cap = BLOCO;
   VETORBIT t(cap);
   for (int i = 0; i < n; ++i) {
     bool b;
-    LeBool(f.get(), b);
+    LeBool(f.arquivo(), b);
     if (i == t.nv()) {
       const long long mais = t.nv() < BLOCO ? BLOCO : 2LL * t.nv();
       VETORBIT u(static_cast<int>(mais < n ? mais : n));

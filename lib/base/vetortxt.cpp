@@ -15,10 +15,10 @@ namespace {
 
 // How each element is written and read, and the message its reading ends
 // with when the file runs out.
-void poe(ARQIMP& f, int x) { f.print("%d\n", x); }
-void poe(ARQIMP& f, double x) { f.print("%lg\n", x); }
-void poe(ARQIMP& f, const PONTO2& p) { f.print("%lg %lg\n", p.x, p.y); }
-void poe(ARQIMP& f, const PONTOI2& p) { f.print("%d %d\n", p.x, p.y); }
+void poe(ARQIMP& f, int x) { f.imprime("%d\n", x); }
+void poe(ARQIMP& f, double x) { f.imprime("%lg\n", x); }
+void poe(ARQIMP& f, const PONTO2& p) { f.imprime("%lg %lg\n", p.x, p.y); }
+void poe(ARQIMP& f, const PONTOI2& p) { f.imprime("%d %d\n", p.x, p.y); }
 
 void tira(FILE* f, int& x) { LeNum(f, x); }
 void tira(FILE* f, double& x) { LeNum(f, x); }
@@ -65,8 +65,8 @@ void cabe(long long k, long long resta) {
 // header claims is never allocated before the numbers are there.
 template <class T, class Init>
 void le_elementos(ARQLE& arq, long long k, Init init) {
-  FILE* f = arq.get();
-  const long long resta = arq.remaining();
+  FILE* f = arq.arquivo();
+  const long long resta = arq.resta();
   cabe<T>(k, resta);
   if (resta >= 0) {
     T* d = init();
@@ -87,14 +87,14 @@ template <class T>
 void imp_vetor(const VETOR<T>& v, const std::string& nome, const NOMES& m, const char* cabecalho) {
   if (v.n() < 0) erro(invalido(m));
   ARQIMP f = abre(nome, m);
-  f.print(cabecalho, v.n());
+  f.imprime(cabecalho, v.n());
   for (int i = 0; i < v.n(); ++i) poe(f, v.data()[i]);
-  f.close();
+  f.fecha();
 }
 
 template <class T>
 void le_vetor(VETOR<T>& v, ARQLE& arq, const NOMES& m, bool colunas) {
-  FILE* f = arq.get();
+  FILE* f = arq.arquivo();
   int n;
   LeNum(f, n);
   if (n < 0) erro(invalido(m));
@@ -125,18 +125,18 @@ void imp_matriz(const MATRIZ<T>& a, const std::string& nome, const NOMES& m, con
                 const char* elemento) {
   if (a.nl() < 0 || a.nc() < 0) erro(invalido(m));
   ARQIMP f = abre(nome, m);
-  f.print(cabecalho, a.nl(), a.nc());
+  f.imprime(cabecalho, a.nl(), a.nc());
   const T* p = a.data();
   for (int l = 0; l < a.nl(); ++l) {
-    for (int c = 0; c < a.nc(); ++c) f.print(elemento, *p++);
-    f.put('\n');
+    for (int c = 0; c < a.nc(); ++c) f.imprime(elemento, *p++);
+    f.poe('\n');
   }
-  f.close();
+  f.fecha();
 }
 
 template <class T>
 void le_matriz(MATRIZ<T>& a, ARQLE& arq, const NOMES& m) {
-  FILE* f = arq.get();
+  FILE* f = arq.arquivo();
   int nl, nc;
   LeNum(f, nl);
   LeNum(f, nc);

@@ -1,7 +1,6 @@
 // Vector plots in colour and in black and white.
 #include "draw/plotvec.h"
 
-#include <climits>
 #include <cmath>
 
 #include "base/erro.h"
@@ -21,8 +20,7 @@ void plota(I& img, const VETOR<double>& v, double min, double max, int h, char s
   // The row of element i: the minimum on row h - 1, the maximum on row 0.
   auto linha = [&](int i) {
     const long double y = (static_cast<long double>(v(i)) - min) * escala + 0.5L;
-    const long long l = static_cast<long long>(h) - 1 - satura(static_cast<double>(std::floor(y)));
-    return l > INT_MAX ? INT_MAX : l < INT_MIN ? INT_MIN : static_cast<int>(l);
+    return satura(static_cast<long long>(h) - 1 - satura(static_cast<double>(std::floor(y))));
   };
   switch (style) {
     case '.':

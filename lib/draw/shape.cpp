@@ -11,10 +11,6 @@ namespace imagorix {
 
 namespace {
 
-int satura_ll(long long v) {
-  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
-
 bool nao_ajustado(const MapU2D& map) { return map.MinU.x == 1e30; }
 
 template <class I>
@@ -69,7 +65,7 @@ void grade(const MapU2D& map, I& img, double sx, double sy, V v) {
 POSLC MapU2D::pixel(const PONTO2& p) const {
   const long long c = static_cast<long long>(borda) + Desloc.x + arred((p.x - MinU.x) * fatx);
   const long long l = static_cast<long long>(borda) + MaxD.y - Desloc.y - arred((p.y - MinU.y) * faty);
-  return {satura_ll(l), satura_ll(c)};
+  return {satura(l), satura(c)};
 }
 
 void ShapeMinMax(MapU2D& map, const VETOR<PONTO2>& shape, int nl, int nc, int border, bool equal) {
@@ -86,7 +82,7 @@ void ShapeMinMax(MapU2D& map, const VETOR<PONTO2>& shape, int nl, int nc, int bo
   if (!(map.MaxU.x > map.MinU.x) || !(map.MaxU.y > map.MinU.y)) erro("Erro inesperado ShapeMinMax");
   const long long folga = 2LL * border + 1;
   if (folga >= nc || folga >= nl) erro("Erro: Borda muito grande");
-  map.MaxD = PONTOI2(satura_ll(nc - folga), satura_ll(nl - folga));
+  map.MaxD = PONTOI2(satura(nc - folga), satura(nl - folga));
   const double dx = map.MaxU.x - map.MinU.x, dy = map.MaxU.y - map.MinU.y;
   const double mx = map.MaxD.x, my = map.MaxD.y;
   if (equal) {

@@ -52,10 +52,10 @@ void IMGBIN::LeBmp(ARQLE& a) {
   int altura, largura, g0, g1;
   {
     unsigned char h[OFFSET];
-    if (!a.read(h, 2) || u16le(h) != 0x4D42) invalido("BMP invalido");
-    if (!a.read(h + 2, 12)) invalido("Fim inesperado");
+    if (!a.le(h, 2) || u16le(h) != 0x4D42) invalido("BMP invalido");
+    if (!a.le(h + 2, 12)) invalido("Fim inesperado");
     if (u32le(h + 10) != OFFSET) invalido("ImageDataOffset");
-    if (!a.read(h + 14, INFOHEADER)) invalido("Fim inesperado");
+    if (!a.le(h + 14, INFOHEADER)) invalido("Fim inesperado");
     if (u32le(h + 14) != INFOHEADER) invalido("HeaderSize");
     if (u16le(h + 26) != 1) invalido("NumberOfImagePlanes");
     if (u16le(h + 28) != 1) invalido("BMP nao-binario");
@@ -64,11 +64,11 @@ void IMGBIN::LeBmp(ARQLE& a) {
     if (cores != 0 && cores != 2) invalido("BMP nao-binario");
     const std::uint32_t tamimg = u32le(h + 34);
     if (tamimg != 0 && u32le(h + 2) != std::uint64_t{tamimg} + CABECALHOS) invalido("Numero de bytes");
-    largura = static_cast<std::int32_t>(u32le(h + 18));
-    altura = static_cast<std::int32_t>(u32le(h + 22));
+    largura = i32le(h + 18);
+    altura = i32le(h + 22);
     // A negative height stores the top row first; its size is the magnitude.
     if (largura <= 0 || altura == 0 || altura == INT_MIN) invalido("BMP invalido");
-    if (!a.read(h + 54, 8)) invalido("Fim inesperado");
+    if (!a.le(h + 54, 8)) invalido("Fim inesperado");
     g0 = cinza(h + 54);
     g1 = cinza(h + 58);
 
@@ -100,7 +100,7 @@ void IMGBIN::ImpBmp(const std::string& nome) const {
 
   ARQIMP a(nome, "wb", "IMGBIN::ImpBmp", "Erro IMGBIN::ImpBmp - abertura de ",
            "Erro IMGBIN::ImpBmp - Faltou memoria setvbuf");
-  a.write("BM", 2);
+  a.escreve("BM", 2);
   a.le32(static_cast<unsigned long>(tamanho));
   a.le16(0);
   a.le16(0);
@@ -117,7 +117,7 @@ void IMGBIN::ImpBmp(const std::string& nome) const {
   a.le32(2);                                // colours used
   a.le32(2);                                // important colours
   const unsigned char paleta[8] = {0, 0, 0, 0, 255, 255, 255, 0};  // black, white
-  a.write(paleta, sizeof paleta);
+  a.escreve(paleta, sizeof paleta);
 
   // Rows go out through a buffer, so the image stays untouched; the spare
   // bits of each row are written as 0.
@@ -127,9 +127,9 @@ void IMGBIN::ImpBmp(const std::string& nome) const {
     const std::uint32_t* r = row(l);
     for (int k = 0; k < wpr_ - 1; ++k) buf[k] = grande(r[k]);
     buf[wpr_ - 1] = grande(r[wpr_ - 1] & ultimo);
-    a.write(buf.data(), 4 * std::size_t(wpr_));
+    a.escreve(buf.data(), 4 * std::size_t(wpr_));
   }
-  a.close();
+  a.fecha();
 }
 
 }  // namespace imagorix

@@ -295,9 +295,8 @@ void IMG<P>::aloca(int nl, int nc) {
   nc_ = nc;
   fundo_ = P{};
   data_.reset();
-  const long long n = static_cast<long long>(nl) * nc;
-  if (n > INT_MAX || n < INT_MIN) falta();
-  n_ = static_cast<int>(n);
+  if (!detail::pixels_cabem(nl, nc)) falta();
+  n_ = nl * nc;
   lc_ = static_cast<int>((static_cast<long long>(nl) - 1) / 2);
   cc_ = static_cast<int>((static_cast<long long>(nc) - 1) / 2);
   if (nl < 1 || nc < 1) return;

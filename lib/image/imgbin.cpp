@@ -1,6 +1,6 @@
+// IMGBIN: storage, copies, and conversions from the other image classes.
 #include "image/imgbin.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -19,9 +19,8 @@ void IMGBIN::aloca(int nl, int nc) {
   nc_ = nc;
   fundo_ |= 1u;
   data_.reset();
-  const long long n = static_cast<long long>(nl) * nc;
-  if (n > INT_MAX || n < INT_MIN) falta();
-  n_ = static_cast<int>(n);
+  if (!detail::pixels_cabem(nl, nc)) falta();
+  n_ = nl * nc;
   lc_ = static_cast<int>((static_cast<long long>(nl) - 1) / 2);
   cc_ = static_cast<int>((static_cast<long long>(nc) - 1) / 2);
   wpr_ = nw_ = 0;

@@ -1,3 +1,4 @@
+// IMGYUV: the planes of a 4:2:0 picture inside a grey image.
 #include "image/imgyuv.h"
 
 #include <climits>

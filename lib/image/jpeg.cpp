@@ -1,3 +1,4 @@
+// JPEG files, read and written through libjpeg.
 #include "image/jpeg.h"
 
 #include <algorithm>
@@ -208,8 +209,8 @@ template <class P>
 void le_jpg(IMG<P>& img, ARQLE& arq) {
   Lido r;
   {
-    std::FILE* f = arq.get();
-    long long bytes = arq.remaining();
+    std::FILE* f = arq.arquivo();
+    long long bytes = arq.resta();
     EMMEMORIA m;
     if (bytes < 0) {
       char buf[65536];
@@ -273,10 +274,10 @@ void imp_jpg(const IMG<P>& img, const std::string& nome, int quality) {
     // empty second text.
     ARQIMP arq(nome, "wb", "ImpJpg", "Can't open " + nome + "\n", "Erro ImpJpg - Faltou memoria setvbuf", false);
     CODJPG e;
-    r = codifica(&e, arq.get(), img, quality);
+    r = codifica(&e, arq.arquivo(), img, quality);
     if (r == JMSG_NOMESSAGE) {
       // Flush and close errors not seen by the library end here.
-      arq.close();
+      arq.fecha();
       return;
     }
     // Leaving the block removes the partial file.
@@ -331,7 +332,7 @@ int PlanosJpg(ARQLE& arq) {
   {
     DECJPG d{};
     FIMDEC fim{d};
-    planos = cabecalho(&d, arq.get());
+    planos = cabecalho(&d, arq.arquivo());
   }
   if (planos < 0) erro(LEITURA, "");
   return planos;

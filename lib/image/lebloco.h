@@ -7,13 +7,13 @@
 // memory only as its bytes are written there (see image/pixels.h), so a few
 // bytes claiming gigabytes cost no more than those bytes.
 #pragma once
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "base/arquivo.h"
 #include "base/erro.h"
+#include "image/pixels.h"
 
 namespace imagorix::detail {
 
@@ -22,10 +22,10 @@ namespace imagorix::detail {
 // reader's message fim, and aloca is not called.
 template <class F>
 void le_bloco(ARQLE& f, std::size_t n, F aloca, const std::string& fim) {
-  const long long resta = f.remaining();
-  if (resta >= 0 && static_cast<unsigned long long>(resta) < n) erro(fim);
+  const long long sobra = f.resta();
+  if (sobra >= 0 && static_cast<unsigned long long>(sobra) < n) erro(fim);
   void* p = aloca();
-  if (n && !f.read(p, n)) erro(fim);
+  if (n && !f.le(p, n)) erro(fim);
 }
 
 // Sizes whose pixel count does not fit an int: the image's aloca refuses them
@@ -34,8 +34,7 @@ void le_bloco(ARQLE& f, std::size_t n, F aloca, const std::string& fim) {
 // always give the allocation message.
 template <class I>
 void recusa_estouro(I& img, int nl, int nc) {
-  const long long n = static_cast<long long>(nl) * nc;
-  if (n > INT_MAX || n < INT_MIN) img.aloca(nl, nc);
+  if (!pixels_cabem(nl, nc)) img.aloca(nl, nc);
 }
 
 // A size no image file can carry: readers refuse it before allocating and

@@ -55,7 +55,7 @@ MOSTRA profundidade(MOSTRA r, int maximo) {
 // red and a spare byte each.
 MOSTRA bmp(IMGBIN& img, ARQLE& a) {
   unsigned char h[62];
-  a.peek(h, sizeof h);
+  a.espia(h, sizeof h);
   const auto cor = [&](int i, int v) { return h[54 + 4 * i] == v && h[55 + 4 * i] == v && h[56 + 4 * i] == v; };
   const bool pura = (cor(0, 0) && cor(1, 255)) || (cor(0, 255) && cor(1, 0));
   a.solta();

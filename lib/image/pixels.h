@@ -6,10 +6,20 @@
 // rows as they arrive from a file therefore holds only the rows it has read,
 // however large a picture the file's header claimed.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <memory>
 
 namespace imagorix::detail {
+
+// Whether an nl x nc picture's pixel count fits an int, as every image
+// class keeps it: sizes of the classes (of either sign) and sizes read from a
+// file as unsigned. A size beyond int does not fit, whatever the other.
+constexpr bool pixels_cabem(long long nl, long long nc) {
+  if (nl > INT_MAX || nl < INT_MIN || nc > INT_MAX || nc < INT_MIN) return false;
+  const long long n = nl * nc;
+  return n <= INT_MAX && n >= INT_MIN;
+}
 
 // Zeroed storage for a block of the given size, or null when there is none
 // to be had; released by LIBERA with the same size.

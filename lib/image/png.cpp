@@ -17,6 +17,7 @@
 #include "image/lebloco.h"
 #include "image/limite.h"
 #include "image/linhabin.h"
+#include "image/pixels.h"
 
 namespace imagorix {
 
@@ -157,10 +158,8 @@ constexpr int BITS_FOLHA[] = {1, 8, 24};
 FOLHA LePng(ARQLE& arq) {
   LEITURA l;
   CABPNG h;
-  if (!le_cabecalho(&l.c, arq.get(), &h)) erro_le(l.c);
-  // The classes hold at most INT_MAX pixels.
-  if (h.nl > INT_MAX || h.nc > INT_MAX || std::uint64_t{h.nl} * h.nc > INT_MAX)
-    erro("Erro LePng - Imagem grande demais");
+  if (!le_cabecalho(&l.c, arq.arquivo(), &h)) erro_le(l.c);
+  if (!detail::pixels_cabem(h.nl, h.nc)) erro("Erro LePng - Imagem grande demais");
   detail::confere_descompressao("LePng", h.nl, h.nc, BITS_FOLHA[h.tipo]);
   if (h.entrelacado && std::uint64_t{h.nl} * h.bytes_linha > MAX_ENTRELACADO)
     erro("Erro LePng - Imagem entrelacada grande demais");
@@ -216,7 +215,7 @@ FOLHA LePng(ARQLE& arq) {
 FOLHA::Tipo TipoPng(ARQLE& arq) {
   LEITURA l;
   CABPNG h;
-  if (!le_cabecalho(&l.c, arq.get(), &h)) erro_le(l.c);
+  if (!le_cabecalho(&l.c, arq.arquivo(), &h)) erro_le(l.c);
   return h.tipo;
 }
 
@@ -227,7 +226,7 @@ FOLHA LePng(const std::string& nome) {
 
 namespace {
 
-void escreve(png_structp p, png_bytep d, png_size_t n) { static_cast<ARQIMP*>(png_get_io_ptr(p))->write(d, n); }
+void escreve(png_structp p, png_bytep d, png_size_t n) { static_cast<ARQIMP*>(png_get_io_ptr(p))->escreve(d, n); }
 void descarga(png_structp) {}
 
 struct ESCRITA {
@@ -264,7 +263,7 @@ void imp_png(const std::string& nome, int nl, int nc, int prof, int tipo, std::s
   ESCRITA e;
   std::vector<png_byte> buf(bytes_linha);
   if (!codifica(&e.c, &arq, nl, nc, prof, tipo, &buf, linha)) erro(std::string("Erro ImpPng - ") + e.c.msg);
-  arq.close();
+  arq.fecha();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// PBM, PGM and PPM files, plain and raw: readers and writers.
 #include "image/pnm.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ struct Cabecalho {
 // Magic, width, height and (PGM, PPM) the maximum value. Raw formats take a
 // maximum of at most 255, one byte per sample.
 Cabecalho le_cabecalho(ARQLE& a, const Formato& fm, bool raw) {
-  std::FILE* f = a.get();
+  std::FILE* f = a.arquivo();
   if (LeTokenNum(f) != fm.magia) erro(fm.nao);
   Cabecalho h;
   LeNum(f, h.nc);
@@ -86,7 +87,7 @@ template <class I, class LE, class GUARDA>
 void le_texto(I& img, ARQLE& a, const Cabecalho& h, int amostras, const std::string& curto, LE le,
               GUARDA guarda) {
   detail::recusa_estouro(img, h.nl, h.nc);
-  const long long resta = a.remaining();
+  const long long resta = a.resta();
   if (resta >= 0 && minimo_texto(h, amostras) > resta) erro(curto);
   img.resize(h.nl, h.nc);
   for (int l = 0; l < linhas(img); ++l)
@@ -152,8 +153,8 @@ ARQIMP abre_imp(const char* fn, const I& img, const std::string& nome) {
 }
 
 void cabecalho(ARQIMP& a, const char* magia, int nl, int nc, bool tem_max) {
-  a.print("%s\n#Created by Imagorix\n%d %d\n", magia, nc, nl);
-  if (tem_max) a.print("255\n");
+  a.imprime("%s\n#Created by Imagorix\n%d %d\n", magia, nc, nl);
+  if (tem_max) a.imprime("255\n");
 }
 
 // v as "%3d " would print it, for 0 <= v <= 255.
@@ -174,7 +175,7 @@ void lepbmt(IMGBIN& img, const std::string& nome) {
 
 void lepbmt(IMGBIN& img, ARQLE& a) {
   const Cabecalho h = le_cabecalho(a, PBMT, false);
-  std::FILE* f = a.get();
+  std::FILE* f = a.arquivo();
   le_texto(img, a, h, 1, "LeNum(bool)", [f] {
     bool preto;
     LeNum(f, preto);
@@ -192,14 +193,14 @@ void lepbmb(IMGBIN& img, ARQLE& a) {
   const std::size_t nb = static_cast<std::size_t>(h.nc / 8 + (h.nc % 8 != 0));  // bytes per row
   detail::recusa_estouro(img, h.nl, h.nc);
   const std::string fim = msg(PBMB, "Fim inesperado");
-  const long long resta = a.remaining();
+  const long long resta = a.resta();
   if (resta >= 0 && static_cast<unsigned long long>(resta) < nb * detail::npixels(h.nl, 1)) erro(fim);
   // Each row goes into the image as it arrives (a set bit is black), so a
   // pipe costs no more than the rows it sends.
   img.resize(h.nl, h.nc);
   std::vector<unsigned char> buf(nb);
   for (int l = 0; l < linhas(img); ++l) {
-    if (!a.read(buf.data(), nb)) erro(fim);
+    if (!a.le(buf.data(), nb)) erro(fim);
     detail::bytes_para_palavras(buf.data(), nb, img.row(l), h.nc, true);
   }
 }
@@ -212,7 +213,7 @@ void lepgmt(IMGGRY& img, const std::string& nome) {
 void lepgmt(IMGGRY& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PGMT, false);
   if (maximo) *maximo = h.max;
-  std::FILE* f = a.get();
+  std::FILE* f = a.arquivo();
   const long double fator = 255.0L / h.max;
   le_texto(img, a, h, 1, falha_amostra(h.max), [&] { return amostra(f, h.max, fator); },
                  [&](int l, int c, BYTE v) { img.row(l)[c] = v; });
@@ -237,7 +238,7 @@ void leppmt(IMGCOR& img, const std::string& nome) {
 void leppmt(IMGCOR& img, ARQLE& a, int* maximo) {
   const Cabecalho h = le_cabecalho(a, PPMT, false);
   if (maximo) *maximo = h.max;
-  std::FILE* f = a.get();
+  std::FILE* f = a.arquivo();
   const long double fator = 255.0L / h.max;
   le_texto(img, a, h, 3, falha_amostra(h.max), [&] {
     COR k;
@@ -267,9 +268,9 @@ void imppbmt(const IMGBIN& img, const std::string& nome) {
   buf.back() = '\n';
   for (int l = 0; l < img.nl(); ++l) {
     for (int c = 0; c < img.nc(); ++c) buf[2 * std::size_t(c)] = img.get(l, c) ? '0' : '1';
-    a.write(buf.data(), buf.size());
+    a.escreve(buf.data(), buf.size());
   }
-  a.close();
+  a.fecha();
 }
 
 void imppbmb(const IMGBIN& img, const std::string& nome) {
@@ -294,9 +295,9 @@ void imppbmb(const IMGBIN& img, const std::string& nome) {
       b[2] = static_cast<unsigned char>(v >> 8);
       b[3] = static_cast<unsigned char>(v);
     }
-    a.write(buf.data(), nb);
+    a.escreve(buf.data(), nb);
   }
-  a.close();
+  a.fecha();
 }
 
 void imppgmt(const IMGGRY& img, const std::string& nome) {
@@ -308,16 +309,16 @@ void imppgmt(const IMGGRY& img, const std::string& nome) {
     char* s = buf.data();
     for (int c = 0; c < img.nc(); ++c) s = tres(s, p[c]);
     *s++ = '\n';
-    a.write(buf.data(), std::size_t(s - buf.data()));
+    a.escreve(buf.data(), std::size_t(s - buf.data()));
   }
-  a.close();
+  a.fecha();
 }
 
 void imppgmb(const IMGGRY& img, const std::string& nome) {
   ARQIMP a = abre_imp("imppgmb", img, nome);
   cabecalho(a, "P5", img.nl(), img.nc(), true);
-  a.write(img.data(), std::size_t(img.n()));
-  a.close();
+  a.escreve(img.data(), std::size_t(img.n()));
+  a.fecha();
 }
 
 void impppmt(const IMGCOR& img, const std::string& nome) {
@@ -333,16 +334,16 @@ void impppmt(const IMGCOR& img, const std::string& nome) {
       *s++ = ' ';
     }
     *s++ = '\n';
-    a.write(buf.data(), std::size_t(s - buf.data()));
+    a.escreve(buf.data(), std::size_t(s - buf.data()));
   }
-  a.close();
+  a.fecha();
 }
 
 void impppmb(const IMGCOR& img, const std::string& nome) {
   ARQIMP a = abre_imp("impppmb", img, nome);
   cabecalho(a, "P6", img.nl(), img.nc(), true);
-  a.write(img.data(), 3 * std::size_t(img.n()));
-  a.close();
+  a.escreve(img.data(), 3 * std::size_t(img.n()));
+  a.fecha();
 }
 
 }  // namespace imagorix

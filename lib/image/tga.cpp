@@ -47,7 +47,7 @@ ARQLE abre(const std::string& nome, const std::string& quem, const char* abertur
 // short for a header is not of the kind either.
 Cabecalho le_cabecalho(ARQLE& f, Tipo tipo, const std::string& formato) {
   Cabecalho h;
-  if (!f.read(h.b, sizeof h.b)) erro(formato);
+  if (!f.le(h.b, sizeof h.b)) erro(formato);
   const bool mapa = tipo == MAPA;
   const unsigned char esperado[12] = {0, mapa, tipo, 0, 0, 0, 0, static_cast<unsigned char>(mapa ? 24 : 0),
                                       0, 0, 0, 0};
@@ -64,7 +64,7 @@ Cabecalho le_cabecalho(ARQLE& f, Tipo tipo, const std::string& formato) {
 // missing, which the pixel read reports.
 std::vector<BYTE> le_mapa(ARQLE& f, const Cabecalho& h) {
   std::vector<BYTE> m(3 * static_cast<std::size_t>(h.nmapa()));
-  if (!m.empty()) f.read(m.data(), m.size());
+  if (!m.empty()) f.le(m.data(), m.size());
   return m;
 }
 
@@ -104,7 +104,7 @@ void imp_cabecalho(ARQIMP& f, Tipo tipo, int nl, int nc) {
   b[15] = static_cast<unsigned char>(nl >> 8);
   b[16] = tipo == RGB ? 24 : 8;
   b[17] = 0x20;
-  f.write(b, sizeof b);
+  f.escreve(b, sizeof b);
 }
 
 }  // namespace
@@ -207,8 +207,8 @@ void IMG<BYTE>::imp(const std::string& nome) const {
   recusa_vazia(nl(), nc(), "IMGGRY::imp");
   ARQIMP f(nome, "wb", "IMGGRY::imp", "Erro IMGGRY::imp - Abertura de ", "Erro IMGGRY::imp - Faltou memoria setvbuf");
   imp_cabecalho(f, CINZA, nl(), nc());
-  f.write(data(), detail::npixels(nl(), nc()));
-  f.close();
+  f.escreve(data(), detail::npixels(nl(), nc()));
+  f.fecha();
 }
 
 template <>
@@ -225,9 +225,9 @@ void IMG<COR>::ImpTga(const std::string& nome) const {
   for (std::size_t k = 0, n = detail::npixels(nl(), nc()); k < n; k += PASSO) {
     const std::size_t m = std::min(PASSO, n - k);
     detail::troca_rb(p + k, buf.data(), m);
-    f.write(buf.data(), 3 * m);
+    f.escreve(buf.data(), 3 * m);
   }
-  f.close();
+  f.fecha();
 }
 
 }  // namespace imagorix

@@ -4,7 +4,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "image/lebloco.h"
 #include "image/limite.h"
 #include "image/linhabin.h"
+#include "image/pixels.h"
 
 namespace imagorix {
 
@@ -146,11 +146,11 @@ void confere_leitura(bool ok) {
 constexpr std::uint64_t MAX_ARQUIVO = std::uint64_t{1} << 31;
 
 void carrega(ARQLE& arq, MEMORIA& m) {
-  const long long resta = arq.remaining();
+  const long long resta = arq.resta();
   if (resta > 0) m.b.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(resta, MAX_ARQUIVO)));
   unsigned char buf[65536];
   std::size_t k;
-  while ((k = std::fread(buf, 1, sizeof buf, arq.get())) > 0) {
+  while ((k = std::fread(buf, 1, sizeof buf, arq.arquivo())) > 0) {
     if (m.b.size() + k > MAX_ARQUIVO) erro("Erro LeTiff - Arquivo grande demais");
     m.b.insert(m.b.end(), buf, buf + k);
   }
@@ -221,9 +221,7 @@ CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
   TIFFGetFieldDefaulted(t.t, TIFFTAG_SAMPLESPERPIXEL, &k.spp);
   if (!TIFFGetField(t.t, TIFFTAG_PHOTOMETRIC, &k.foto))
     k.foto = k.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
-  // The classes hold at most INT_MAX pixels.
-  if (k.nl > INT_MAX || k.nc > INT_MAX || std::uint64_t{k.nl} * k.nc > INT_MAX || k.nl == 0 || k.nc == 0)
-    erro("Erro LeTiff - Tamanho invalido");
+  if (!detail::pixels_cabem(k.nl, k.nc) || k.nl == 0 || k.nc == 0) erro("Erro LeTiff - Tamanho invalido");
   const bool preto_branco = k.foto == PHOTOMETRIC_MINISWHITE || k.foto == PHOTOMETRIC_MINISBLACK;
   k.linhas = !TIFFIsTiled(t.t) && k.spp == 1 && preto_branco && (k.bps == 1 || k.bps == 8 || k.bps == 16);
   k.tipo = k.linhas && k.bps == 1 ? FOLHA::BINARIA : preto_branco ? FOLHA::CINZA : FOLHA::COLORIDA;
@@ -355,8 +353,8 @@ void imp_tiff(const std::string& nome, int nl, int nc, int spp, int bps, int fot
     }
     if (!TIFFWriteDirectory(t.t)) falha("ImpTiff", "Escrita TIFF");
   }  // closing flushes what is left into memory
-  arq.write(m.b.data(), m.b.size());
-  arq.close();
+  arq.escreve(m.b.data(), m.b.size());
+  arq.fecha();
 }
 
 }  // namespace

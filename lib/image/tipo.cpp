@@ -1,3 +1,5 @@
+// File types: detection from the first bytes, and choice from a name's
+// suffix.
 #include "image/tipo.h"
 
 #include <cctype>
@@ -56,7 +58,7 @@ struct CABECALHO {
 // Whether the first two number tokens are integers. A first token that is
 // not spares reading a second one.
 bool texto_matriz(ARQLE& arq) {
-  const bool sim = comeca_inteiro(LeTokenNum(arq.get())) && comeca_inteiro(LeTokenNum(arq.get()));
+  const bool sim = comeca_inteiro(LeTokenNum(arq.arquivo())) && comeca_inteiro(LeTokenNum(arq.arquivo()));
   arq.rebobina();
   return sim;
 }
@@ -70,7 +72,7 @@ int TipoImg(const std::string& nome) {
 
 int TipoImg(ARQLE& arq) {
   CABECALHO h;
-  arq.peek(h.b, NCAB);  // what a short file lacks reads as zero
+  arq.espia(h.b, NCAB);  // what a short file lacks reads as zero
   const unsigned char* b = h.b;
 
   if (h.bytes(0, "\x00\x00\x03\x00", 4) && h.zeros(4, 11) && b[16] == 8) return TIPO_TGA;

@@ -1,3 +1,4 @@
+// Text matrices of every image class: reading, writing and stream operators.
 #include "image/txt.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ class ARQTXT {
     while (*s) car(*s++);
   }
   void esvazia() {
-    f_.write(b_, n_);
+    f_.escreve(b_, n_);
     n_ = 0;
   }
 
@@ -146,7 +147,7 @@ void imp_txt(const I& img, const std::string& nome, const std::string& cls) {
   ARQTXT s(f);
   escreve(s, img, 8);
   s.esvazia();
-  f.close();
+  f.fecha();
 }
 
 // Reading. T is what one pixel reads as (bool for IMGBIN); tokens is how many
@@ -187,7 +188,7 @@ template <class P> const char* classe(const IMG<P>&) { return detail::PIXTIPO<P>
 
 template <class T, class I>
 void le_txt(I& img, ARQLE& arq) {
-  FILE* f = arq.get();
+  FILE* f = arq.arquivo();
   int nl, nc;
   LeNum(f, nl);
   LeNum(f, nc);
@@ -200,7 +201,7 @@ void le_txt(I& img, ARQLE& arq) {
   // with the message its reading would end with anyway. A pipe cannot tell
   // its length; its values go straight into the image, whose storage takes
   // memory only as they arrive (see image/pixels.h).
-  const long long resta = arq.remaining();
+  const long long resta = arq.resta();
   if (resta >= 0 && n > 0 && 2 * static_cast<long long>(n) * TOKENS<T>::n - 1 > resta) erro(TOKENS<T>::fim);
   img.aloca(nl, nc);
   for (int l = 0; l < nl; ++l)

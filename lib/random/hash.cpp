@@ -1,3 +1,4 @@
+// HASH: the keyed digest and the packing of bits into its words.
 #include "random/hash.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// RANDOM: the generator, its draws, permutations and bit operations, and
+// the global rnd.
 #include "random/random.h"
 
 #include <bit>

@@ -147,7 +147,7 @@ struct CHUNK {
 
 CHUNK le_chunk(ARQLE& f) {
   unsigned char h[8];
-  if (!f.read(h, 8)) erro(FIM, "");
+  if (!f.le(h, 8)) erro(FIM, "");
   CHUNK c;
   std::memcpy(c.id, h, 4);
   c.size = u32le(h + 4);
@@ -156,7 +156,7 @@ CHUNK le_chunk(ARQLE& f) {
 
 bool le_tipo(ARQLE& f, const char* t) {
   unsigned char b[4];
-  if (!f.read(b, 4)) erro(FIM, "");
+  if (!f.le(b, 4)) erro(FIM, "");
   return std::memcmp(b, t, 4) == 0;
 }
 
@@ -169,7 +169,7 @@ void confere_tamanhos(u32 nf, u32 nl, u32 nc) {
 // A regular file must hold the frames it announces, chunk headers included,
 // before they are made; a pipe is read as it comes.
 void confere_resto(ARQLE& f, u64 nf, u64 tamimg) {
-  const long long resta = f.remaining();
+  const long long resta = f.resta();
   if (resta >= 0 && static_cast<long double>(resta) < static_cast<long double>(nf) * (8.0L + static_cast<long double>(tamimg)))
     erro(FIM, "");
 }
@@ -249,7 +249,7 @@ class LEGRY {
   void corpo() {
     if (ch_.size > sizeof buf_) erro(GRANDE, "");
     std::memset(buf_, 0, sizeof buf_);
-    if (ch_.size && !f_.read(buf_, ch_.size)) erro(FIM, "");
+    if (ch_.size && !f_.le(buf_, ch_.size)) erro(FIM, "");
   }
   const CHUNK& cab_sem_junk() {
     cab();
@@ -296,20 +296,20 @@ class LECOR {
   long long le_corpo(u32 n) {
     if (n > buf_.size()) erro(GRANDE, "");
     std::fill(buf_.begin(), buf_.begin() + std::min<std::size_t>(buf_.size(), 64), 0);
-    if (n && !f_.read(buf_.data(), n)) erro(FIM, "");
+    if (n && !f_.le(buf_.data(), n)) erro(FIM, "");
     return n;
   }
   // Passes over n bytes: a seek in a regular file, reading in a pipe.
   long long pula(u32 n) {
-    const long long resta = f_.remaining();
+    const long long resta = f_.resta();
     if (resta >= 0) {
-      if (n > resta || std::fseek(f_.get(), static_cast<long>(n), SEEK_CUR) != 0) erro(FIM, "");
+      if (n > resta || std::fseek(f_.arquivo(), static_cast<long>(n), SEEK_CUR) != 0) erro(FIM, "");
       return n;
     }
     unsigned char lixo[4096];
     for (u32 k = n; k > 0;) {
       const u32 m = std::min<u32>(k, sizeof lixo);
-      if (!f_.read(lixo, m)) erro(FIM, "");
+      if (!f_.le(lixo, m)) erro(FIM, "");
       k -= m;
     }
     return n;
@@ -335,7 +335,7 @@ class LECOR {
       }
       tam = ch_.size;
       unsigned char tipo[4];
-      if (!f_.read(tipo, 4)) erro(FIM, "");
+      if (!f_.le(tipo, 4)) erro(FIM, "");
       if (std::memcmp(tipo, "movi", 4) == 0) break;
       if (tam < 4) erro("Erro: Nao-movi", "");
       s -= 4 + pula(tam - 4);
@@ -386,7 +386,7 @@ class LECOR {
   long long anastrl(u32 tam) {
     long long s = tam;
     unsigned char t[4];
-    if (!f_.read(t, 4)) erro(FIM, "");
+    if (!f_.le(t, 4)) erro(FIM, "");
     s -= 4;
     // Lists of other types (extensions inside "hdrl") are passed over.
     if (std::memcmp(t, "strl", 4) != 0) {
@@ -402,8 +402,8 @@ class LECOR {
         if (std::memcmp(&buf_[0], "vids", 4) == 0) {
           if (std::memcmp(&buf_[4], "DIB ", 4) != 0 && std::memcmp(&buf_[4], "\0\0\0\0", 4) != 0)
             erro("Erro: Cod nao-DIB", "");
-          const double scale = static_cast<std::int32_t>(u32le(&buf_[20]));
-          const double rate = static_cast<std::int32_t>(u32le(&buf_[24]));
+          const double scale = i32le(&buf_[20]);
+          const double rate = i32le(&buf_[24]);
           // A zero rate gives no frame duration at all: not in agreement.
           if (!(std::fabs(1000000.0 * scale / rate - fd_) <= 1000))
             erro("Erro LeAvi(I3DCOR): rate e fd nao concordam", "");
@@ -414,7 +414,7 @@ class LECOR {
         if (u16le(&buf_[12]) != 1) erro("Erro: nplanes!=1", "");
         if (u16le(&buf_[14]) != 24) erro("Erro: bitspix!=24", "");
         if (u32le(&buf_[16]) != 0) erro("Erro: compression!=0", "");
-        de_cima_ = static_cast<std::int32_t>(u32le(&buf_[8])) < 0;
+        de_cima_ = i32le(&buf_[8]) < 0;
       } else {
         s -= pula(ch_.size);
       }
@@ -551,7 +551,7 @@ IMPAVI<P>::IMPAVI(const std::string& nome, int nf, int nl, int nc, int fd)
   const std::vector<unsigned char> h = cabecalho(COLORIDO<P>, nf, nl, nc, static_cast<u32>(tamimg_), fd);
   arq_ = std::make_unique<ARQIMP>(nome, "wb", quem, "Erro " + quem + " - abertura de ",
                                   "Erro " + quem + " - Faltou memoria setvbuf");
-  arq_->write(h.data(), h.size());
+  arq_->escreve(h.data(), h.size());
 }
 
 template <class P>
@@ -564,7 +564,7 @@ void IMPAVI<P>::poe(const IMG<P>& q) {
   unsigned char chunk[8];
   p4(chunk, "00db");
   p32(chunk + 4, static_cast<u32>(tamimg_));
-  arq_->write(chunk, 8);
+  arq_->escreve(chunk, 8);
   u64 cheias = 0;
   for (int r = nl_ - 1; r >= 0; --r) {
     unsigned char* d = bloco_.get() + cheias * rowlen_;
@@ -573,7 +573,7 @@ void IMPAVI<P>::poe(const IMG<P>& q) {
     else
       std::memcpy(d, q.row(r), static_cast<std::size_t>(nc_));
     if (++cheias == nbloco_ || r == 0) {
-      arq_->write(bloco_.get(), cheias * rowlen_);
+      arq_->escreve(bloco_.get(), cheias * rowlen_);
       cheias = 0;
     }
   }
@@ -587,15 +587,15 @@ void IMPAVI<P>::fecha() {
   unsigned char idx[16];
   p4(idx, "idx1");
   p32(idx + 4, 16 * static_cast<u32>(nf_));
-  arq_->write(idx, 8);
+  arq_->escreve(idx, 8);
   p4(idx, "00db");
   p32(idx + 4, 0x10);
   p32(idx + 12, static_cast<u32>(tamimg_));
   for (int f = 0; f < nf_; ++f) {
     p32(idx + 8, static_cast<u32>(4 + static_cast<u64>(f) * (tamimg_ + 8)));
-    arq_->write(idx, 16);
+    arq_->escreve(idx, 16);
   }
-  arq_->close();
+  arq_->fecha();
   arq_.reset();
 }
 

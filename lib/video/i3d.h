@@ -189,8 +189,8 @@ void I3D<P>::aloca(int nf, int nl, int nc) {
   nc_ = nc;
   fd_ = 250000;
   if (nf <= 0) return;
+  if (!detail::pixels_cabem(nl, nc)) falta();
   const long long n = static_cast<long long>(nl) * nc;
-  if (n > INT_MAX || n < INT_MIN) falta();
   if (n > 0 && static_cast<unsigned long long>(n) * sizeof(P) > static_cast<unsigned long long>(PTRDIFF_MAX) / static_cast<unsigned long long>(nf))
     falta();
   quadros_.reset(new (std::nothrow) IMG<P>[static_cast<std::size_t>(nf)]);

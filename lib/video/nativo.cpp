@@ -41,8 +41,6 @@ constexpr int TAMTAG = 7;
 // Tag, element size, nl, nc, centre row, centre column.
 constexpr long long CABQUADRO = 28;
 
-std::int32_t i32(const unsigned char* b) { return static_cast<std::int32_t>(u32le(b)); }
-
 template <class P>
 void imp_img(const I3D<P>& s, const std::string& nome) {
   const std::string cls = detail::SEQTIPO<P>::nome;
@@ -52,18 +50,18 @@ void imp_img(const I3D<P>& s, const std::string& nome) {
   if (negativo) erro("Erro " + cls + "::ImpImg - Tamanho invalido ", nome);
   ARQIMP arq(nome, "wb", cls + "::ImpImg", "Erro " + cls + "::ImpImg - Abertura de ",
              "Erro " + cls + "::ImpImg - Faltou memoria setvbuf");
-  arq.write(NATIVO<P>::seq, TAMTAG);
-  arq.put(0x1A);
+  arq.escreve(NATIVO<P>::seq, TAMTAG);
+  arq.poe(0x1A);
   arq.le32(static_cast<std::uint32_t>(s.nf()));
   for (int f = 0; f < s.nf(); ++f) {
     const IMG<P>& q = s(f);
-    arq.write(NATIVO<P>::quadro, TAMTAG);
-    arq.put(0x1A);
+    arq.escreve(NATIVO<P>::quadro, TAMTAG);
+    arq.poe(0x1A);
     arq.le32(sizeof(P));
     for (int v : {q.nl(), q.nc(), q.lc(), q.cc()}) arq.le32(static_cast<std::uint32_t>(v));
-    if (q.data()) arq.write(q.data(), sizeof(P) * detail::npixels(q.nl(), q.nc()));
+    if (q.data()) arq.escreve(q.data(), sizeof(P) * detail::npixels(q.nl(), q.nc()));
   }
-  arq.close();
+  arq.fecha();
 }
 
 template <class P>
@@ -72,10 +70,10 @@ void le_img(I3D<P>& s, ARQLE& arq) {
   const std::string fim = "Erro " + cls + "::LeImg - Fim inesperado 3";
   const std::string negativo = "Erro " + cls + "::LeImg - Tamanho invalido";
   unsigned char cab[12];
-  if (!arq.read(cab, 8) || std::memcmp(cab, NATIVO<P>::seq, TAMTAG) != 0)
+  if (!arq.le(cab, 8) || std::memcmp(cab, NATIVO<P>::seq, TAMTAG) != 0)
     erro("Erro " + cls + "::LeImg - Formato incorreta 1", "");
-  if (!arq.read(cab, 4)) erro(fim, "");
-  const int nf = i32(cab);
+  if (!arq.le(cab, 4)) erro(fim, "");
+  const int nf = i32le(cab);
   if (nf < 0) erro(negativo, "");
   // No frames: the sequence becomes empty, as the file is.
   if (nf == 0) {
@@ -85,12 +83,12 @@ void le_img(I3D<P>& s, ARQLE& arq) {
   std::optional<detail::QUADROS<P>> quadros;  // made once frame 0 gives the sizes
   int nl = 0, nc = 0;
   for (int i = 0; i < nf; ++i) {
-    if (!arq.read(cab, 12)) erro(fim, "");
-    if (std::memcmp(cab, NATIVO<P>::quadro, TAMTAG) != 0 || i32(cab + 8) != static_cast<std::int32_t>(sizeof(P)))
+    if (!arq.le(cab, 12)) erro(fim, "");
+    if (std::memcmp(cab, NATIVO<P>::quadro, TAMTAG) != 0 || i32le(cab + 8) != static_cast<std::int32_t>(sizeof(P)))
       erro("Erro " + cls + "::LeImg - Formato incorreta 2", "");
     unsigned char h[16];
-    if (!arq.read(h, 16)) erro(fim, "");
-    const int l = i32(h), c = i32(h + 4);
+    if (!arq.le(h, 16)) erro(fim, "");
+    const int l = i32le(h), c = i32le(h + 4);
     if (l < 0 || c < 0) erro(negativo, "");
     const std::size_t bytes = sizeof(P) * detail::npixels(l, c);
     if (i == 0) {
@@ -99,7 +97,7 @@ void le_img(I3D<P>& s, ARQLE& arq) {
       quadros.emplace(s, nf, nl, nc);
       // A regular file must hold every frame it announces: checked before
       // the first frame is made, so that a short file costs no memory.
-      const long long resta = arq.remaining();
+      const long long resta = arq.resta();
       const long double preciso =
           static_cast<long double>(bytes) + static_cast<long double>(nf - 1) * (CABQUADRO + static_cast<long double>(bytes));
       if (resta >= 0 && static_cast<long double>(resta) < preciso) erro(fim, "");
@@ -111,8 +109,8 @@ void le_img(I3D<P>& s, ARQLE& arq) {
       q = &quadros->quadro(i);
       return static_cast<void*>(q->data());
     }, fim);
-    q->lc() = i32(h + 8);
-    q->cc() = i32(h + 12);
+    q->lc() = i32le(h + 8);
+    q->cc() = i32le(h + 12);
   }
   quadros->entrega();
 }

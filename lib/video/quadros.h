@@ -23,10 +23,7 @@ class QUADROS {
       : s_(s), nf_(nf), nl_(nl), nc_(nc), direto_(s.nf() == nf && s.nl() == nl && s.nc() == nc) {
     // The sizes are refused here, before any frame is read, if the sequence
     // could never hold them.
-    if (!direto_ && nf > 0) {
-      const long long n = static_cast<long long>(nl) * nc;
-      if (n > INT_MAX || n < INT_MIN) I3D<P>::falta();
-    }
+    if (!direto_ && nf > 0 && !detail::pixels_cabem(nl, nc)) I3D<P>::falta();
   }
 
   // Frame i (0, 1, ... in order), of nl x nc, for the reader to fill: the

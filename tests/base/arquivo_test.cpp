@@ -1,3 +1,5 @@
+// Checked files: opening failures, reading with a look ahead and from pipes,
+// and writes that fail or are interrupted without harming an older file.
 #include "base/arquivo.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +26,8 @@ void write_bytes(const std::string& nome, std::size_t n) {
   ARQIMP f(nome, "wb", "IMGBIN::ImpBmp", "Erro IMGBIN::ImpBmp - abertura de ",
            "Erro IMGBIN::ImpBmp - Faltou memoria setvbuf");
   std::vector<unsigned char> b(n, 0x55);
-  f.write(b.data(), b.size());
-  f.close();
+  f.escreve(b.data(), b.size());
+  f.fecha();
 }
 
 }  // namespace
@@ -36,18 +38,18 @@ TEST(ArqImp, WritesLittleEndianFieldsAndText) {
     ARQIMP f(p, "wb", "T::Imp", "Erro T::Imp - abertura de ", "Erro T::Imp - Faltou memoria setvbuf");
     f.le16(0x4D42);
     f.le32(0x11223344);
-    f.print("%d|%s", 7, "x");
-    f.put('!');
-    f.close();
+    f.imprime("%d|%s", 7, "x");
+    f.poe('!');
+    f.fecha();
   }
   ARQLE r(p, "rb", "Erro T::Le - Abertura de ", "Erro T::Le - Falta memoria setvbuf");
-  EXPECT_EQ(r.remaining(), 10);
+  EXPECT_EQ(r.resta(), 10);
   unsigned char b[10];
-  ASSERT_TRUE(r.read(b, 10));
+  ASSERT_TRUE(r.le(b, 10));
   const unsigned char want[10] = {0x42, 0x4D, 0x44, 0x33, 0x22, 0x11, '7', '|', 'x', '!'};
   EXPECT_EQ(0, memcmp(b, want, 10));
-  EXPECT_EQ(r.remaining(), 0);
-  EXPECT_FALSE(r.read(b, 1));
+  EXPECT_EQ(r.resta(), 0);
+  EXPECT_FALSE(r.le(b, 1));
 }
 
 TEST(ArqImp, FullDeviceEndsWithTheWriteFailureAndIsLeftInPlace) {
@@ -72,7 +74,7 @@ TEST(ArqImp, UnclosedWriterLeavesNoFile) {
   const std::string p = scratch_path("arq_unclosed.bin");
   {
     ARQIMP f(p, "wb", "T::Imp", "Erro T::Imp - abertura de ", "Erro T::Imp - Faltou memoria setvbuf");
-    f.put('a');
+    f.poe('a');
   }
   EXPECT_FALSE(exists(p));
 }
@@ -86,18 +88,18 @@ TEST(ArqOpen, OpeningFailuresNameTheFile) {
               testing::ExitedWithCode(1), "^Erro IMGBIN::ImpBmp - abertura de  /nonexistent/out.bmp\n$");
 }
 
-TEST(ArqLe, PeekPadsShortFilesWithZerosAndKeepsThePosition) {
-  const std::string p = scratch_path("arq_peek.bin");
+TEST(ArqLe, EspiaPadsShortFilesWithZerosAndKeepsThePosition) {
+  const std::string p = scratch_path("arq_espia.bin");
   FILE* f = fopen(p.c_str(), "wb");
   fputs("P4", f);
   fclose(f);
   ARQLE r(p, "rb", "a ", "b");
   unsigned char b[8];
   memset(b, 0xFF, sizeof b);
-  EXPECT_EQ(r.peek(b, 8), 2u);
+  EXPECT_EQ(r.espia(b, 8), 2u);
   const unsigned char want[8] = {'P', '4', 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(0, memcmp(b, want, 8));
-  EXPECT_EQ(std::fgetc(r.get()), 'P');
+  EXPECT_EQ(std::fgetc(r.arquivo()), 'P');
 }
 
 namespace {
@@ -109,7 +111,7 @@ ARQLE abre_volta(const std::string& nome) {
 std::string le_tudo(ARQLE& a) {
   std::string s;
   int c;
-  while ((c = std::fgetc(a.get())) != EOF) s += static_cast<char>(c);
+  while ((c = std::fgetc(a.arquivo())) != EOF) s += static_cast<char>(c);
   return s;
 }
 
@@ -133,12 +135,12 @@ TEST(ArqLe, APipeOpenedToGoBackReplaysFromItsStart) {
        {testsupport::pipe_holding(dados), testsupport::write_text(scratch_path("volta.txt"), dados)}) {
     ARQLE a = abre_volta(nome);
     unsigned char h[192];
-    EXPECT_EQ(a.peek(h, sizeof h), sizeof h);
+    EXPECT_EQ(a.espia(h, sizeof h), sizeof h);
     EXPECT_EQ(0, memcmp(h, dados.data(), sizeof h));
     char buf[3000];
-    ASSERT_TRUE(a.read(buf, sizeof buf));
+    ASSERT_TRUE(a.le(buf, sizeof buf));
     a.rebobina();
-    EXPECT_EQ(std::fgetc(a.get()), 'a');
+    EXPECT_EQ(std::fgetc(a.arquivo()), 'a');
     a.rebobina();
     a.solta();
     EXPECT_EQ(le_tudo(a), dados) << nome;
@@ -147,8 +149,8 @@ TEST(ArqLe, APipeOpenedToGoBackReplaysFromItsStart) {
 
 TEST(ArqLe, APipeNotOpenedToGoBackCannotRewind) {
   ARQLE a(testsupport::pipe_holding(std::string("abc")), "rb", "a ", "b");
-  EXPECT_EQ(a.remaining(), -1);
-  std::fgetc(a.get());
+  EXPECT_EQ(a.resta(), -1);
+  std::fgetc(a.arquivo());
   EXPECT_EXIT(a.rebobina(), testing::ExitedWithCode(1), "^Erro ARQLE::rebobina - Leitura nao pode voltar  /dev/fd/");
 }
 
@@ -163,7 +165,7 @@ TEST(ArqImp, FailedWritesLeaveTheOldFileUntouched) {
   EXPECT_EXIT(
       {
         ARQIMP f(p, "wb", "T::Imp", "Erro T::Imp - abertura de ", "Erro T::Imp - Faltou memoria setvbuf");
-        f.write("new", 3);
+        f.escreve("new", 3);
         imagorix::erro("Erro: interrompido");
       },
       testing::ExitedWithCode(1), "^Erro: interrompido \n$");

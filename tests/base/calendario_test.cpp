@@ -1,3 +1,4 @@
+// Calendar arithmetic against the civil calendar, and its fatal errors.
 #include "base/calendario.h"
 
 #include <gtest/gtest.h>

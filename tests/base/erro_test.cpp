@@ -1,3 +1,4 @@
+// erro's line and exit status, the debug output and the clocks.
 #include "base/erro.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tokenising text streams and reading numbers, keywords and truth values
+// from them, with the fatal errors of malformed or missing numbers.
 #include "base/lenum.h"
 
 #include <gtest/gtest.h>

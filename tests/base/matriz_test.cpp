@@ -71,6 +71,11 @@ TEST(Ponto, SaturatingConversionAndRounding) {
   const struct { double x; int r; } casos[] = {
       {2.5, 3}, {-2.5, -2}, {-0.5, 0}, {-0.51, -1}, {1e300, 2147483647}, {-1e300, -2147483647 - 1}};
   for (auto c : casos) EXPECT_EQ(arred(c.x), c.r) << c.x;
+  const struct { long long v; int r; } inteiros[] = {
+      {0, 0}, {-7, -7}, {2147483647LL, 2147483647}, {2147483648LL, 2147483647},
+      {-2147483648LL, -2147483647 - 1}, {-2147483649LL, -2147483647 - 1},
+      {9223372036854775807LL, 2147483647}, {-9223372036854775807LL - 1, -2147483647 - 1}};
+  for (auto c : inteiros) EXPECT_EQ(satura(c.v), c.r) << c.v;
 }
 
 TEST(Ponto, IndexAccessAndStreamOutput) {

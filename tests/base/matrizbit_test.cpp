@@ -1,3 +1,4 @@
+// Bit matrices: layout, degenerate sizes, access, printing and copies.
 #include "base/matrizbit.h"
 
 #include <gtest/gtest.h>

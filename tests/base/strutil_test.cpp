@@ -1,3 +1,4 @@
+// Case conversion and file-name extensions.
 #include "base/strutil.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// VETOR: access modes, sizes, copies and moves, quicksort against std::sort,
+// and selectk.
 #include "base/vetor.h"
 
 #include <gtest/gtest.h>

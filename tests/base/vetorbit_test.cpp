@@ -1,3 +1,5 @@
+// Bit vectors: packing, operators, slices, polynomial strings and their text
+// files.
 #include "base/vetorbit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// 1-bit BMP files: the bytes written, round trips, the header variants
+// accepted and the files refused.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "image/imgbin.h"
+#include "image/tipo.h"
 #include "support/files.h"
 #include "support/images.h"
 
@@ -230,6 +233,35 @@ TEST(BmpDeath, RefusedFilesStopWithTheirMessage) {
   write_bytes(p, b);
   IMGBIN img;
   EXPECT_EXIT(img.LeBmp(p), testing::ExitedWithCode(1), stderr_line("Erro IMGBIN::LeBmp - HeaderSize "));
+}
+
+// The same page with the larger information header other programs write by
+// default (BITMAPV4HEADER of 108 bytes, BITMAPV5HEADER of 124): colour-space
+// fields after the 40 bytes of the plain header, the palette and the pixels
+// moved along.
+Bytes cabecalho_maior(const Bytes& plano, std::uint32_t tamanho) {
+  Bytes b = plano;
+  b.insert(b.begin() + 54, tamanho - 40, 0);
+  put_le32(b, 14, tamanho);
+  put_le32(b, 70, 0x73524742);  // colour space "sRGB"
+  if (tamanho == 124) put_le32(b, 122, 4);  // rendering intent: pictures
+  put_le32(b, 2, std::uint32_t(b.size()));
+  put_le32(b, 10, 14 + tamanho + 8);
+  return b;
+}
+
+// Their first bytes are those of a 1-bit BMP, so that is what detection
+// finds; the reader takes only the plain header, and names the first field
+// that differs.
+TEST(BmpDeath, LargerHeadersAreFoundAsBmpAndRefusedByTheReader) {
+  const Bytes plano = bmp(20, 4, PRETO_BRANCO, xadrez);
+  for (const std::uint32_t tamanho : {108u, 124u}) {
+    SCOPED_TRACE(tamanho);
+    const std::string p = write_bytes(scratch_path(tamanho == 108 ? "v4.bmp" : "v5.bmp"), cabecalho_maior(plano, tamanho));
+    EXPECT_EQ(TipoImg(p), TIPO_BMP);
+    IMGBIN img;
+    EXPECT_EXIT(img.LeBmp(p), testing::ExitedWithCode(1), stderr_line("Erro IMGBIN::LeBmp - ImageDataOffset "));
+  }
 }
 
 TEST(BmpDeath, HeaderSizesAreCheckedBeforeAllocating) {

@@ -1,3 +1,5 @@
+// The image classes: sizes, access modes, copies and every conversion
+// between classes; IMGYUV.
 #include "image/img.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,21 @@ TEST(Img, SizesThatOverflowEndWithTheAllocationMessage) {
   EXPECT_EXIT(IMGDBL(46341, 46341), codigo, "^Erro IMGDBL::aloca - Falta memoria \n$");
   IMGCPX z(2, 2);
   EXPECT_EXIT(z.resize(1 << 16, 1 << 15), codigo, "^Erro IMGCPX::aloca - Falta memoria \n$");
+}
+
+// The one test of a pixel count every class and reader applies: at the
+// edges of int, with negative sizes, and with the unsigned sizes of a file
+// header, whose product would overflow a long long.
+TEST(Img, PixelCountsThatFitAnInt) {
+  const struct {
+    long long nl, nc;
+    bool cabe;
+  } casos[] = {
+      {0, 0, true},           {46340, 46341, true},    {46341, 46341, false}, {INT_MAX, 1, true},
+      {1, INT_MAX + 1LL, false}, {INT_MIN, 1, true},   {INT_MIN, -1, false},  {-46341, 46341, false},
+      {0, INT_MAX + 1LL, false}, {4294967295LL, 4294967295LL, false},         {65536, 32768, false},
+      {65535, 32768, true}};
+  for (const auto& c : casos) EXPECT_EQ(detail::pixels_cabem(c.nl, c.nc), c.cabe) << c.nl << " x " << c.nc;
 }
 
 TEST(Img, AccessModes) {

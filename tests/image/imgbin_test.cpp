@@ -1,3 +1,5 @@
+// IMGBIN: word layout, sizes, access, copies and conversions from the other
+// classes.
 #include "image/imgbin.h"
 
 #include <gtest/gtest.h>

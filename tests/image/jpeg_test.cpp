@@ -1,3 +1,5 @@
+// JPEG files: round trips within the compression's loss, other writers'
+// files, and damaged or refused ones.
 #include "image/jpeg.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Generic reading and writing: the type found from the contents, the class
+// conversions on the way in and out, pipes, and refused types and suffixes.
 #include "image/leimp.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 #include <vector>
 
 #include "image/jpeg.h"
-#include "image/native.h"
+#include "image/nativo.h"
 #include "image/pnm.h"
 #include "support/files.h"
 #include "support/images.h"

@@ -1,3 +1,5 @@
+// PBM, PGM and PPM files: the bytes written, round trips of every variant,
+// other writers' layouts, and the files refused.
 #include "image/pnm.h"
 
 #include <gtest/gtest.h>

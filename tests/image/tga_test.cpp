@@ -1,3 +1,5 @@
+// TGA files: grey, colour-mapped and true-colour, their row orders, pipes,
+// and the files refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

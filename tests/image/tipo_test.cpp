@@ -1,3 +1,4 @@
+// File types found from the contents, and formats chosen by suffix.
 #include "image/tipo.h"
 
 #include <gtest/gtest.h>

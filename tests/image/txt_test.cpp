@@ -1,3 +1,5 @@
+// Text matrices: the layout written, round trips of every class, pipes, and
+// the files refused.
 #include "image/txt.h"
 
 #include <gtest/gtest.h>

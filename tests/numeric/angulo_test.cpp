@@ -1,3 +1,4 @@
+// Pseudo-angles: order against the true angle.
 #include "numeric/angulo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Graph points and differences along closed curves.
 #include "numeric/curva.h"
 
 #include <gtest/gtest.h>

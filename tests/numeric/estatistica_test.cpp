@@ -1,3 +1,4 @@
+// Statistics of vectors: normalisations, regression and similarity.
 #include "numeric/estatistica.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Gauss-Jordan elimination: inverses, solutions and status codes.
 #include "numeric/gaussj.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Jacobi eigenvalues and eigenvectors of symmetric matrices, and their
+// ordering.
 #include "numeric/jacobi.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// LU decomposition, linear systems, inverses and determinants.
 #include "numeric/lu.h"
 
 #include <gtest/gtest.h>

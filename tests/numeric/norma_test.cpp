@@ -1,3 +1,4 @@
+// Norms of vectors and matrices, and the range of a vector.
 #include "numeric/norma.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// B-spline basis functions.
 #include "numeric/spline.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// HASH: the digest a key starts from, word by word against its definition,
+// and bit packing.
 #include "random/hash.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// RANDOM: sequences against Park and Miller's generator, permutations and
+// bit operations.
 #include "random/random.h"
 
 #include <gtest/gtest.h>

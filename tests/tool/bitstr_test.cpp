@@ -1,3 +1,4 @@
+// Bit strings: binary numbers of a width, unary codes, powers of two.
 #include "bitstr.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Visual-impact table, neighbourhoods, predictions and the keyed order of
+// the blocks.
 #include "carriers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// kova's command line: which lines reach which mode, and how numbers and
+// keys are read.
 #include "driver.h"
 #include "keymode.h"
 

@@ -1,3 +1,4 @@
+// Golomb coding: code words, worked examples, round trips and refused codes.
 #include "golomb.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The watermark's fields, MAC input and restoring of the original page.
 #include "payload.h"
 
 #include <gtest/gtest.h>

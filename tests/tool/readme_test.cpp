@@ -1,5 +1,7 @@
-// Every kova and imagorix command the README shows as an example runs, in
-// the README's order, in a folder holding the files it names, and succeeds.
+// Every kova and imagorix command the README shows as an example runs as it
+// is shown (build/tool/kova, build/convert/imagorix: the README names the
+// programs one way throughout), in the README's order, in a folder holding
+// the files it names, and succeeds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,8 +119,7 @@ TEST(Readme, EveryExampleRuns) {
   ImpAvi(clip, dir + "clip.avi");
 
   for (const std::string& c : casos) {
-    const RunResult r =
-        run_program("/bin/sh", {"-c", "cd '" + dir + "' && PATH=\"$PWD/build/tool:$PWD/build/convert:$PATH\" && " + c});
+    const RunResult r = run_program("/bin/sh", {"-c", "cd '" + dir + "' && " + c});
     EXPECT_EQ(r.status, 0) << c << "\n" << r.err;
   }
   // The scan was thresholded, not refused, and the signed page came back.

@@ -1,3 +1,4 @@
+// The search for the payload region, against a plain reference.
 #include "search.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-#include "image/native.h"
+// Native image files and ImpHex: the bytes written, round trips and the
+// files refused.
+#include "image/nativo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "image/native.h"
+// Native image files (LeImg, ImpImg) and the hexadecimal dump ImpHex.
+#include "image/nativo.h"
 
 #include <bit>
 #include <cstdint>
@@ -27,20 +28,18 @@ template <> struct NATIVO<CPXF> { static constexpr char tag[] = "IMGCPX*"; };
 
 constexpr int TAMTAG = 7;
 
-std::int32_t le_i32(const unsigned char* b) { return static_cast<std::int32_t>(u32le(b)); }
-
 template <class P>
 void imp_img(const IMG<P>& img, const std::string& nome) {
   const std::string cls = detail::PIXTIPO<P>::nome;
   detail::recusa_negativo(img.nl(), img.nc(), "Erro " + cls + "::ImpImg");
   ARQIMP f(nome, "wb", cls + "::ImpImg", "Erro " + cls + "::ImpImg - Abertura de ",
            "Erro " + cls + "::ImpImg - Faltou memoria setvbuf");
-  f.write(NATIVO<P>::tag, TAMTAG);
-  f.put(0x1A);
+  f.escreve(NATIVO<P>::tag, TAMTAG);
+  f.poe(0x1A);
   f.le32(sizeof(P));
   for (int v : {img.nl(), img.nc(), img.lc(), img.cc()}) f.le32(static_cast<std::uint32_t>(v));
-  if (img.data()) f.write(img.data(), sizeof(P) * detail::npixels(img.nl(), img.nc()));
-  f.close();
+  if (img.data()) f.escreve(img.data(), sizeof(P) * detail::npixels(img.nl(), img.nc()));
+  f.fecha();
 }
 
 template <class P>
@@ -49,20 +48,20 @@ void le_img(IMG<P>& img, ARQLE& f) {
   // A file too short to hold the tag and element size is not of the format;
   // one whose tag is right but which ends before the pixels is cut short.
   unsigned char tag[12];
-  if (!f.read(tag, sizeof tag) || std::memcmp(tag, NATIVO<P>::tag, TAMTAG) != 0 || le_i32(tag + 8) != static_cast<std::int32_t>(sizeof(P)))
+  if (!f.le(tag, sizeof tag) || std::memcmp(tag, NATIVO<P>::tag, TAMTAG) != 0 || i32le(tag + 8) != static_cast<std::int32_t>(sizeof(P)))
     erro("Erro " + cls + "::LeImg - Formato incorreta");
   const std::string fim = "Erro " + cls + "::LeImg - Fim inesperado";
   unsigned char h[16];
-  if (!f.read(h, sizeof h)) erro(fim);
-  const int nl = le_i32(h), nc = le_i32(h + 4);
+  if (!f.le(h, sizeof h)) erro(fim);
+  const int nl = i32le(h), nc = i32le(h + 4);
   detail::recusa_negativo(nl, nc, "Erro " + cls + "::LeImg");
   detail::recusa_estouro(img, nl, nc);
   detail::le_bloco(f, sizeof(P) * detail::npixels(nl, nc), [&] {
     img.resize(nl, nc);
     return img.data();
   }, fim);
-  img.lc() = le_i32(h + 8);
-  img.cc() = le_i32(h + 12);
+  img.lc() = i32le(h + 8);
+  img.cc() = i32le(h + 12);
 }
 
 template <class P>
@@ -92,18 +91,18 @@ template <> void IMG<CPXF>::LeImg(ARQLE& arq) { le_img(*this, arq); }
 void ImpHex(const IMGBIN& img, const std::string& nome) {
   detail::recusa_negativo(img.nl(), img.nc(), "Erro ImpHex");
   ARQIMP f(nome, "wt", "ImpHex", "Erro ImpHex - abertura de ", "Erro ImpHex - Faltou memoria setvbuf");
-  f.print("%d, %d,\n", img.nl(), img.nc());
+  f.imprime("%d, %d,\n", img.nl(), img.nc());
   // Counters live per call, so every file breaks its lines at the same places.
   std::uint32_t acc = 0;
   int bits = 0, palavras = 0;
   auto poe = [&](bool b) {
     acc = acc << 1 | static_cast<std::uint32_t>(b);
     if (++bits < 32) return;
-    f.print("0x%08lx, ", static_cast<unsigned long>(acc));
+    f.imprime("0x%08lx, ", static_cast<unsigned long>(acc));
     acc = 0;
     bits = 0;
     if (++palavras == 8) {
-      f.put('\n');
+      f.poe('\n');
       palavras = 0;
     }
   };
@@ -111,7 +110,7 @@ void ImpHex(const IMGBIN& img, const std::string& nome) {
     for (int l = 0; l < img.nl(); ++l)
       for (int c = 0; c < img.nc(); ++c) poe(img.get(l, c));
   while (bits != 0) poe(false);
-  f.close();
+  f.fecha();
 }
 
 }  // namespace imagorix
