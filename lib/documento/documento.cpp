@@ -6,6 +6,7 @@
 
 #include "base/arquivo.h"
 #include "base/erro.h"
+#include "documento/pdf.h"
 #include "documento/tiffdoc.h"
 #include "image/classe.h"
 #include "image/jpeg.h"
@@ -63,6 +64,7 @@ struct LEDOC::IMPL {
   int tipo = 0;
   int paginas = 1;
   std::optional<LETIFFDOC> tiff;
+  std::optional<LEPDF> pdf;
   const char* leitor = "LeDoc";  // who names the pages in messages
 
   void abre(ARQLE& a, Modo m) {
@@ -74,6 +76,11 @@ struct LEDOC::IMPL {
       tiff.emplace(a);
       paginas = tiff->paginas();
       leitor = "LeTiff";
+    } else if (tipo == TIPO_PDF) {
+      a.solta();
+      pdf.emplace(a);
+      paginas = pdf->paginas();
+      leitor = "LePdf";
     }
   }
 };
@@ -94,6 +101,7 @@ PAGINA LEDOC::pagina(int i) {
   if (i < 0 || i >= p_->paginas)
     erro(std::string("Erro ") + p_->leitor + " - Pagina inexistente: " + std::to_string(i + 1) + " de " +
          std::to_string(p_->paginas));
+  if (p_->pdf) return p_->pdf->pagina(i);  // one way: a PDF's pages are images
   PAGINA p;
   if (p_->tiff) {
     FOLHA f = p_->tiff->pagina(i);
@@ -121,22 +129,38 @@ struct IMPDOC::IMPL {
   SUFIXO suf;
   int paginas = 0, postas = 0;
   std::optional<IMPTIFFDOC> tiff;
+  std::optional<IMPPDF> pdf;
+
+  void abre(const std::string& n, int k) {
+    nome = n;
+    suf = Sufixo(n);
+    paginas = k;
+    if (k < 1) erro("Erro ImpDoc - Documento sem paginas ", n);
+    if (suf.tipo == TIPO_TIFF) {
+      tiff.emplace(suf.nome, k);
+    } else if (suf.tipo == TIPO_PDF) {
+      pdf.emplace(suf.nome, k);
+    } else {
+      // A suffix no bilevel page is written to: imp's own refusal, which
+      // comes before any file is made.
+      if (!escreve<IMGBIN>(suf.tipo)) imp(IMGBIN(1, 1), n);
+      if (k > 1)
+        erro("Erro ImpDoc - Formato de uma pagina para um documento de " + std::to_string(k) + " paginas ", n);
+    }
+  }
 };
 
-IMPDOC::IMPDOC(const std::string& nome, int paginas) : p_(std::make_unique<IMPL>()) {
-  p_->nome = nome;
-  p_->suf = Sufixo(nome);
-  p_->paginas = paginas;
-  if (paginas < 1) erro("Erro ImpDoc - Documento sem paginas ", nome);
-  if (p_->suf.tipo == TIPO_TIFF) {
-    p_->tiff.emplace(p_->suf.nome, paginas);
-    return;
+IMPDOC::IMPDOC(const std::string& nome, int paginas) : p_(std::make_unique<IMPL>()) { p_->abre(nome, paginas); }
+
+IMPDOC::IMPDOC(const std::string& nome, LEDOC& origem) : p_(std::make_unique<IMPL>()) {
+  if (Sufixo(nome).tipo == TIPO_PDF && origem.p_->pdf) {
+    p_->nome = nome;
+    p_->suf = Sufixo(nome);
+    p_->paginas = origem.paginas();
+    p_->pdf.emplace(p_->suf.nome, *origem.p_->pdf);
+  } else {
+    p_->abre(nome, origem.paginas());
   }
-  // A suffix no bilevel page is written to: imp's own refusal, which
-  // comes before any file is made.
-  if (!escreve<IMGBIN>(p_->suf.tipo)) imp(IMGBIN(1, 1), nome);
-  if (paginas > 1)
-    erro("Erro ImpDoc - Formato de uma pagina para um documento de " + std::to_string(paginas) + " paginas ", nome);
 }
 
 IMPDOC::~IMPDOC() = default;
@@ -145,6 +169,7 @@ void IMPDOC::poe(const IMGBIN& img, RESOLUCAO res) {
   if (p_->postas == p_->paginas)
     erro("Erro ImpDoc - Pagina alem das " + std::to_string(p_->paginas) + " do documento ", p_->nome);
   if (p_->tiff) p_->tiff->poe(img, res);
+  else if (p_->pdf) p_->pdf->poe(img, res);
   else if (p_->suf.tipo == TIPO_PNG) ImpPng(img, p_->suf.nome, res);
   else imp(img, p_->nome);
   ++p_->postas;
@@ -156,6 +181,7 @@ void IMPDOC::fecha() {
              std::to_string(p_->paginas) + " paginas ",
          p_->nome);
   if (p_->tiff) p_->tiff->fecha();
+  if (p_->pdf) p_->pdf->fecha();
 }
 
 }  // namespace imagorix

@@ -1,8 +1,8 @@
 // Documents: files of pages, read and written one page at a time, each
 // page a bilevel picture with its resolution.
 //
-// Every file a page is read from is a document: a multi-page TIFF holds its
-// pages, and a single-page file (BMP, PBM, PNG, a TIFF of one page, ...) is
+// Every file a page is read from is a document: a multi-page TIFF or a PDF
+// of scanned pages (documento/pdf.h) holds its pages, and a single-page file (BMP, PBM, PNG, a TIFF of one page, ...) is
 // a document of one page, so one way of reading serves every input. Memory
 // holds the file (for TIFF, which is read whole) and the page at hand,
 // whatever the page count.
@@ -14,21 +14,24 @@
 //               no pixels. For pages whose every pixel must be the one
 //               shown (signing, verifying).
 //   CONVERTIDA  any page, grey and colour ones thresholded by the class
-//               rules (image/leimp.h), as le reads a bilevel page.
+//               rules (image/leimp.h), as le reads a bilevel page; a PDF's
+//               pages are read as shown either way.
 //
 // Writing: IMPDOC writes pages one at a time into a multi-page CCITT G4
-// TIFF (.tif, .tiff), or into any single-page format a bilevel page is
+// TIFF (.tif, .tiff), a PDF (.pdf: a new one, or the source PDF with its
+// pages' images replaced), or into any single-page format a bilevel page is
 // written to (.bmp, .pbm, .png, .txt: one page only). The resolution goes
 // into the formats that have a field for it (TIFF, PNG).
 //
 // Messages: a page asked for with exige() that is not bilevel ends with
 // "Erro <reader> - Pagina 3 de 12: " and what it shows, <reader> being
-// LeTiff for TIFF files and LeDoc for the others. Damaged files end with the
+// LeTiff for TIFF files, LePdf for PDF and LeDoc for the others. Damaged files end with the
 // format's own reader message; a writer ends with its own.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "documento/pagina.h"
 #include "image/imgbin.h"
 #include "image/mostrada.h"
 #include "image/resolucao.h"
@@ -37,14 +40,9 @@ namespace imagorix {
 
 class ARQLE;
 
-struct PAGINA {
-  IMGBIN img;          // the page, when mostra is empty
-  RESOLUCAO res;       // as the file states it; unknown when it does not
-  std::string mostra;  // what the page shows instead of a bilevel picture, or empty
-};
-
 class LEDOC {
  public:
+  friend class IMPDOC;
   enum Modo { MOSTRADA, CONVERTIDA };
 
   // Opens nome and finds its type from its contents; a file of no known
@@ -79,6 +77,11 @@ class IMPDOC {
   // and a suffix no bilevel page is written to is refused as imp refuses
   // it, both before anything is written.
   IMPDOC(const std::string& nome, int paginas);
+  // A document of origem's pages: into a PDF when origem is one, origem's
+  // file with each page's image replaced by the page put, everything else
+  // kept (its text layer, say); otherwise as above. origem must outlive the
+  // writer.
+  IMPDOC(const std::string& nome, LEDOC& origem);
   ~IMPDOC();
   IMPDOC(const IMPDOC&) = delete;
   IMPDOC& operator=(const IMPDOC&) = delete;

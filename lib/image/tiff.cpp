@@ -81,6 +81,10 @@ void aviso_tiff(const char* modulo, const char* fmt, va_list ap) {
   if (decodificando && aviso_decodificacao.empty()) aviso_decodificacao = mensagem(modulo, fmt, ap);
 }
 
+// Who reads, for the messages: the TIFF reader, or the PDF reader decoding
+// a page's CCITT data.
+const char* leitor = "LeTiff";
+
 // Marks the decoding of pixels, however it is left.
 struct DECODIFICANDO {
   DECODIFICANDO() {
@@ -97,8 +101,8 @@ struct OPCOES {
 
 // After each decoded piece: an error or a warning of the decoder ends here.
 void confere_leitura(bool ok) {
-  if (!ok) falha_tiff("LeTiff", "Leitura TIFF");
-  if (!aviso_decodificacao.empty()) erro("Erro LeTiff - " + aviso_decodificacao);
+  if (!ok) falha_tiff(leitor, "Leitura TIFF");
+  if (!aviso_decodificacao.empty()) erro(std::string("Erro ") + leitor + " - " + aviso_decodificacao);
 }
 
 // Files read through a pipe are taken up to this size.
@@ -112,9 +116,9 @@ inline BYTE reduz16(std::uint16_t v) { return static_cast<BYTE>((v * 255u + 3276
 // white: c + (255 - a). Gives whether some pixel was not fully opaque.
 bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
   char msg[1024] = {};
-  if (!TIFFRGBAImageOK(t, msg)) erro(std::string("Erro LeTiff - ") + msg);
+  if (!TIFFRGBAImageOK(t, msg)) erro(std::string("Erro ") + leitor + " - " + msg);
   TIFFRGBAImage img;
-  if (!TIFFRGBAImageBegin(&img, t, 0, msg)) erro(std::string("Erro LeTiff - ") + msg);
+  if (!TIFFRGBAImageBegin(&img, t, 0, msg)) erro(std::string("Erro ") + leitor + " - " + msg);
   struct FIM {
     TIFFRGBAImage& i;
     ~FIM() { TIFFRGBAImageEnd(&i); }
@@ -156,14 +160,14 @@ struct CAMPOS {
 CAMPOS campos(TIFF* t) {
   CAMPOS k;
   if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &k.nc) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &k.nl))
-    falha_tiff("LeTiff", "Tamanho ausente");
+    falha_tiff(leitor, "Tamanho ausente");
   TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &k.bps);
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &k.spp);
   if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &k.foto))
     k.foto = k.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
   // The classes hold at most INT_MAX pixels.
   if (k.nl > INT_MAX || k.nc > INT_MAX || std::uint64_t{k.nl} * k.nc > INT_MAX || k.nl == 0 || k.nc == 0)
-    erro("Erro LeTiff - Tamanho invalido");
+    erro(std::string("Erro ") + leitor + " - Tamanho invalido");
   const bool preto_branco = k.foto == PHOTOMETRIC_MINISWHITE || k.foto == PHOTOMETRIC_MINISBLACK;
   k.linhas = !TIFFIsTiled(t) && k.spp == 1 && preto_branco && (k.bps == 1 || k.bps == 8 || k.bps == 16);
   k.tipo = k.linhas && k.bps == 1 ? FOLHA::BINARIA : preto_branco ? FOLHA::CINZA : FOLHA::COLORIDA;
@@ -171,7 +175,7 @@ CAMPOS campos(TIFF* t) {
 }
 
 void vai_para(TIFF* t, tdir_t i) {
-  if (!TIFFSetDirectory(t, i)) falha_tiff("LeTiff", "Arquivo TIFF invalido");
+  if (!TIFFSetDirectory(t, i)) falha_tiff(leitor, "Arquivo TIFF invalido");
 }
 
 // The resolution of the current directory: X/YResolution in the unit
@@ -202,14 +206,14 @@ void confere_ccitt(TIFF* t, std::uint32_t nl) {
   std::uint64_t total = 0;
   for (std::uint32_t i = 0; i < pedacos; ++i) total += TIFFGetStrileByteCount(t, i);
   if (std::uint64_t{nl} > 8 * total)
-    erro("Erro LeTiff - " + std::to_string(nl) + " linhas nao cabem em " + std::to_string(total) +
+    erro(std::string("Erro ") + leitor + " - " + std::to_string(nl) + " linhas nao cabem em " + std::to_string(total) +
          " bytes de dados CCITT");
 }
 
 // The page of the current directory.
 FOLHA le_folha(TIFF* t, const CAMPOS& k) {
   const std::uint32_t nc = k.nc, nl = k.nl;
-  confere_descompressao("LeTiff", nl, nc, BITS_FOLHA[k.tipo]);
+  confere_descompressao(leitor, nl, nc, BITS_FOLHA[k.tipo]);
   confere_ccitt(t, nl);
 
   FOLHA f;
@@ -222,7 +226,7 @@ FOLHA le_folha(TIFF* t, const CAMPOS& k) {
   DECODIFICANDO d;
   if (k.linhas && k.bps == 1) {
     const std::size_t bytes = (std::size_t{nc} + 7) / 8;
-    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff("LeTiff", "Linha de tamanho invalido");
+    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff(leitor, "Linha de tamanho invalido");
     f.bin.aloca(l, c);
     std::vector<unsigned char> buf(bytes);
     for (std::uint32_t r = 0; r < nl; ++r) {
@@ -231,7 +235,7 @@ FOLHA le_folha(TIFF* t, const CAMPOS& k) {
     }
   } else if (k.linhas) {
     const std::size_t bytes = std::size_t{nc} * (k.bps / 8);
-    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff("LeTiff", "Linha de tamanho invalido");
+    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff(leitor, "Linha de tamanho invalido");
     f.gry.aloca(l, c);
     std::vector<unsigned char> buf(bytes);
     for (std::uint32_t r = 0; r < nl; ++r) {
@@ -358,7 +362,12 @@ tdir_t paginas_tiff(TIFF* t, bool inteiro) {
   return n;
 }
 
-FOLHA le_pagina_tiff(TIFF* t, tdir_t i) {
+FOLHA le_pagina_tiff(TIFF* t, tdir_t i, const char* quem) {
+  struct LEITOR {
+    const char* antes = leitor;
+    ~LEITOR() { leitor = antes; }
+  } volta;
+  leitor = quem;
   vai_para(t, i);
   return le_folha(t, campos(t));
 }

@@ -55,8 +55,8 @@ void carrega_tiff(ARQLE& arq, MEMORIA& m);
 // before the break.
 tdir_t paginas_tiff(TIFF* t, bool inteiro = false);
 // Decodes directory i of an open file as a page, with its resolution; the
-// page's kind as the single-page reader gives it. Errors "Erro LeTiff - ".
-FOLHA le_pagina_tiff(TIFF* t, tdir_t i);
+// page's kind as the single-page reader gives it. Errors "Erro <quem> - ".
+FOLHA le_pagina_tiff(TIFF* t, tdir_t i, const char* quem = "LeTiff");
 // The kind of page directory i holds, from its fields only.
 FOLHA::Tipo tipo_pagina_tiff(TIFF* t, tdir_t i);
 
