@@ -58,4 +58,6 @@
 #include "draw/shape.h"
 #include "draw/texto.h"
 #include "documento/documento.h"
+#include "documento/pagina.h"
+#include "documento/pdf.h"
 #include "documento/tiffdoc.h"
