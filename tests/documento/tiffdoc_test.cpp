@@ -141,6 +141,9 @@ TEST(LeTiffDoc, ManyPagesAreHeldOneAtATime) {
     }
     w.fecha();
   }
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer keeps freed pages in its quarantine: the peak says nothing here";
+#endif
   const RunResult r = run_in_child([&] {
     cap_memory(48 << 10);
     LEDOC doc(nome);
