@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -297,19 +298,25 @@ std::string mostra(DESENHO d, IMAGEM& im) {
   return examina(d, im);
 }
 
-// Collects a stream's decoded bytes, refusing more than the picture holds.
+// Collects a stream's decoded bytes up to what the picture holds. Writers
+// may pad the end (ghostscript's predictor rows run past the last row of
+// samples), and readers ignore what lies beyond; but data many times the
+// picture's size is no image of it, and is refused before it is all
+// decoded.
 class COLETA : public Pipeline {
  public:
   COLETA(std::string& s, std::size_t max) : Pipeline("imagem", nullptr), s_(s), max_(max) {}
   void write(unsigned char const* p, size_t n) override {
-    if (n > max_ - s_.size()) throw std::runtime_error("dados alem do tamanho da imagem");
-    s_.append(reinterpret_cast<const char*>(p), n);
+    const std::size_t cabe = std::min(n, max_ - s_.size());
+    s_.append(reinterpret_cast<const char*>(p), cabe);
+    alem_ += n - cabe;
+    if (alem_ > max_ + (std::size_t{1} << 16)) throw std::runtime_error("dados muito alem do tamanho da imagem");
   }
   void finish() override {}
 
  private:
   std::string& s_;
-  std::size_t max_;
+  std::size_t max_, alem_ = 0;
 };
 
 std::string bytes(const std::shared_ptr<Buffer>& b) {
@@ -613,7 +620,9 @@ void IMPPDF::fecha() {
   protegido("Erro ImpPdf - ", [&] {
     QPDFWriter w(p_->q());
     w.setOutputPipeline(&s);
-    w.setDeterministicID(true);
+    // A new file's identifier comes from its contents; a source's is kept
+    // (an encrypted file's key depends on it).
+    if (!p_->origem) w.setDeterministicID(true);
     w.write();
     return 0;
   });

@@ -53,6 +53,11 @@ const Caso CASOS[] = {
     // to whole dots per inch.
     {"img2pdf_fax_3pag.pdf",
      {{"fax_pag1.pbm", {204, 196}}, {"fax_pag2.pbm", {300, 300}}, {"fax_pag3.pbm", {203, 203}}}},
+    // ghostscript's copy of tiff2pdf's file with the images made Flate:
+    // re-encoded without loss, the same pixels. Its PNG predictor rows, of
+    // the default 8 bits a sample, run past the end of the samples.
+    {"gs_flate_fax_3pag.pdf",
+     {{"fax_pag1.pbm", {204, 196}}, {"fax_pag2.pbm", {300, 300}}, {"fax_pag3.pbm", {203.2, 203.2}}}},
     // img2pdf of a 1-bit PNG without pHYs: Flate, 96 dpi.
     {"img2pdf_png_96dpi.pdf", {{"fax_pag2.pbm", {96, 96}}}},
     // ghostscript from PostScript: an image mask with Decode [1 0] (its 1
@@ -200,6 +205,25 @@ TEST(ImpPdf, ReplacedImagesKeepTheRestOfTheFile) {
   if (!exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext to read the text layer with";
   EXPECT_EQ(texto_pdf(origem), texto);
   EXPECT_EQ(texto_pdf(saida), texto);
+}
+
+// qpdf's AES-256 copy of ghostscript's page (empty user password): read,
+// and written back encrypted as it was.
+TEST(ImpPdf, AnEncryptedFileStaysEncrypted) {
+  const std::string origem = DADOS + "qpdf_aes256_mascara_texto.pdf", saida = scratch_path("cifrado.pdf");
+  {
+    LEDOC doc(origem);
+    IMPDOC w(saida, doc);
+    const PAGINA p = doc.exige(0);
+    expect_same_pixels(p.img, pbm(DADOS + "fax_pag1.pbm"));
+    w.poe(mudada(p.img), p.res);
+    w.fecha();
+  }
+  QPDF q;
+  q.processFile(saida.c_str());
+  EXPECT_TRUE(q.isEncrypted());
+  LEDOC doc(saida);
+  expect_same_pixels(doc.exige(0).img, mudada(pbm(DADOS + "fax_pag1.pbm")));
 }
 
 TEST(ImpPdf, ASharedImageIsReplacedForEachPageAlone) {
