@@ -7,6 +7,9 @@
 //                                              Otsu's or Sauvola's
 //   imagorix compare A B                       whether two pictures are equal
 //
+// A document (a PDF, a TIFF of several pages) is converted and compared page
+// by page, its pages bilevel, each with its resolution.
+//
 // A sequence (AVI, native sequence file, series of numbered TGA files) is
 // converted as a sequence: read into a sequence class and written with the
 // sequences' imp.
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "base/arquivo.h"
+#include "documento/documento.h"
 #include "image/binariza.h"
 #include "image/classe.h"
 #include "image/conversao.h"
@@ -63,6 +67,7 @@ const char* const AJUDA_INICIO =
     "        .txt .mat   text matrix\n"
     "        .img        native file of the class\n"
     "        .avi .has   uncompressed AVI video (sequences)\n"
+    "        .pdf        PDF of bilevel pages (documents, below)\n"
     "        no suffix   a series of numbered TGA files, OUT000.tga, OUT001.tga,\n"
     "                    ... (sequences)\n"
     "      A number after the suffix is not part of the file name written.\n"
@@ -101,6 +106,18 @@ const char* const AJUDA_FIM =
     "        imagorix convert clip.avi frames     writes frames000.tga, ...\n"
     "        imagorix convert frames clip2.avi    reads them back into a video\n"
     "\n"
+    "      Documents. When IN is a PDF or a TIFF of several pages, or OUT is a\n"
+    "      PDF, the document is converted page by page into bilevel pages, each\n"
+    "      keeping its resolution: into a multi-page CCITT G4 TIFF (.tif), a PDF\n"
+    "      (.pdf: one image a page, sized from its resolution) or, for a single\n"
+    "      page, any bilevel format. A PDF page must show one bilevel image\n"
+    "      (scanned pages, with or without an invisible text layer); a PDF\n"
+    "      written from a PDF keeps everything but the images (text layer,\n"
+    "      metadata, bookmarks). --as can only be bin, and --threshold is not\n"
+    "      taken. For example\n"
+    "        imagorix convert doc.pdf doc.tif     every page as G4 TIFF\n"
+    "        imagorix convert fax.tif fax.pdf     and a PDF of a fax\n"
+    "\n"
     "  imagorix convert --threshold LEVEL IN OUT\n"
     "      Writes a bilevel (1-bit) page from a grey or colour one: a pixel is\n"
     "      white when its grey level (for colour, (r + g + b + 1) / 3) is at\n"
@@ -125,7 +142,9 @@ const char* const AJUDA_FIM =
     "      the same; otherwise prints how they differ (sizes, or the number of\n"
     "      differing pixels and the position of the first, row by row) and\n"
     "      exits with 1. Only the pixels count: a restored page written as BMP\n"
-    "      equals its original in PNG or TIFF.\n"
+    "      equals its original in PNG or TIFF. Documents are compared page by\n"
+    "      page as bilevel pages: \"equal: N pages\", or the count of pages of\n"
+    "      each, or one line for each page that differs, \"page 3: differ: ...\".\n"
     "\n"
     "  imagorix --help\n"
     "      Shows this text.\n"
@@ -433,14 +452,74 @@ int convert_serie(const std::string& base, const std::string& classe, const std:
 
 // --------------------------------------------------------------- commands
 
+// ------------------------------------------------------------- documents
+
+// The pages of a document of type t, when it is one: every PDF, and a TIFF
+// of more than one page (read by name; a TIFF coming through a pipe is
+// taken as one page, which the single-page reader checks). 0 otherwise.
+int paginas_documento(int t, const std::string& nome, ARQLE& arq) {
+  if (t == TIPO_PDF) return -1;  // always a document; its pages are counted as it is read
+  if (t != TIPO_TIFF || arq.resta() < 0) return 0;
+  LEDOC doc(nome, LEDOC::CONVERTIDA);
+  return doc.paginas() > 1 ? doc.paginas() : 0;
+}
+
+std::string paginas_em_palavras(int n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
+
+int convert_documento(ARQLE& arq, const std::string& out) {
+  LEDOC doc(arq, LEDOC::CONVERTIDA);
+  IMPDOC w(out, doc);
+  for (int i = 0; i < doc.paginas(); ++i) {
+    const PAGINA p = doc.exige(i);
+    w.poe(p.img, p.res);
+  }
+  w.fecha();
+  return 0;
+}
+
+int compare_documentos(ARQLE& fa, ARQLE& fb) {
+  LEDOC a(fa, LEDOC::CONVERTIDA), b(fb, LEDOC::CONVERTIDA);
+  if (a.paginas() != b.paginas()) {
+    std::printf("differ: %s and %s\n", paginas_em_palavras(a.paginas()).c_str(),
+                paginas_em_palavras(b.paginas()).c_str());
+    return 1;
+  }
+  int status = 0;
+  for (int i = 0; i < a.paginas(); ++i) {
+    const PAGINA x = a.exige(i), y = b.exige(i);
+    if (x.img.nl() != y.img.nl() || x.img.nc() != y.img.nc()) {
+      std::printf("page %d: differ: sizes %d x %d and %d x %d\n", i + 1, x.img.nl(), x.img.nc(), y.img.nl(),
+                  y.img.nc());
+      status = 1;
+      continue;
+    }
+    long long n = 0;
+    int l0 = -1, c0 = -1;
+    for (int l = 0; l < x.img.nl(); ++l)
+      for (int c = 0; c < x.img.nc(); ++c)
+        if (x.img.get(l, c) != y.img.get(l, c) && n++ == 0) l0 = l, c0 = c;
+    if (n) {
+      std::printf("page %d: differ: %lld of %lld pixels, the first at row %d, column %d\n", i + 1, n,
+                  static_cast<long long>(x.img.nl()) * x.img.nc(), l0, c0);
+      status = 1;
+    }
+  }
+  if (status == 0) std::printf("equal: %s\n", paginas_em_palavras(a.paginas()).c_str());
+  return status;
+}
+
 int tipo(const std::vector<std::string>& a) {
   if (a.size() != 1) falha("type needs exactly one file name");
   if (serie_tga(a[0])) {
     std::printf("%d TGA series of %d frames\n", TIPO_SEMSUF, quadros_serie(a[0]));
     return 0;
   }
-  const int t = TipoImg(a[0]);
-  std::printf("%d %s\n", t, NomeTipo(t));
+  ARQLE arq(a[0], "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
+  const int t = TipoImg(arq);
+  int n = paginas_documento(t, a[0], arq);
+  if (n < 0) n = LEDOC(arq).paginas();
+  if (n > 0) std::printf("%d %s of %s\n", t, NomeTipo(t), paginas_em_palavras(n).c_str());
+  else std::printf("%d %s\n", t, NomeTipo(t));
   return 0;
 }
 
@@ -550,6 +629,11 @@ int convert(std::vector<std::string> a) {
     if (limiariza) falha("--threshold takes an image, not a sequence");
     return convert_sequencia(arq, t, classe, out);
   }
+  if (paginas_documento(t, in, arq) != 0 || Sufixo(out).tipo == TIPO_PDF) {
+    if (limiariza) falha("--threshold takes a page, not a document");
+    if (!classe.empty() && classe != "bin") falha("a document's pages are bilevel: --as can only be bin with it");
+    return convert_documento(arq, out);
+  }
   if (limiariza) return convert_limiar(arq, t, limiar, out);
   const CLASSE c = classe.empty() ? classe_padrao(t, arq, out) : *classe_chamada(classe);
   com(IMAGENS{}, c, [&]<class I>() {
@@ -594,6 +678,7 @@ int compare(const std::vector<std::string>& a) {
   ARQLE fb(a[1], "rb", TIPO_ABERTURA, TIPO_BUFFER, ARQLE::VOLTA);
   const int tb = TipoImg(fb);
   if (ClasseSeq(ta) || ClasseSeq(tb)) falha("compare takes images, not sequences");
+  if (paginas_documento(ta, a[0], fa) != 0 || paginas_documento(tb, a[1], fb) != 0) return compare_documentos(fa, fb);
   // The richer of the two classes, so that nothing either holds is lost:
   // bilevel, grey, colour; other classes are compared as they are when both
   // are of one, else as doubles.

@@ -24,6 +24,7 @@
 #include "image/imgbin.h"
 #include "image/jpeg.h"
 #include "image/leimp.h"
+#include "documento/documento.h"
 #include "image/png.h"
 #include "image/pnm.h"
 #include "image/tiff.h"
@@ -316,6 +317,22 @@ void png_tiff() {
   copia(nome("tiff", "bin-g4"), LE, "tiff");
 }
 
+// Documents as the library writes them: a PDF and a multi-page TIFF of
+// two pages with their resolutions, and a PDF written back over the first.
+void documentos() {
+  const IMGBIN a = binaria(9, 40, 2), b = binaria(17, 23, 3);
+  for (const char* alvo : {"pdf", "documento"}) {
+    IMPDOC w(nome(alvo, "2pag.pdf"), 2);
+    w.poe(a, {204, 196});
+    w.poe(b);
+    w.fecha();
+  }
+  IMPDOC t(nome("documento", "2pag.tif"), 2);
+  t.poe(a, {300, 300});
+  t.poe(b);
+  t.fecha();
+}
+
 // Vectors and matrices written by the library, the same by hand with the
 // separators, comments and keywords of the text numbers, and sizes no
 // file may carry.
@@ -484,6 +501,7 @@ int main(int argc, char** argv) {
   vetorbit();
   vetores();
   png_tiff();
+  documentos();
   assinadas();
   sequencias();
   por_pipe();

@@ -15,6 +15,7 @@
 #include "base/vetorbit.h"
 #include "base/vetortxt.h"
 #include "carriers.h"
+#include "documento/documento.h"
 #include "driver.h"
 #include "image/img.h"
 #include "image/imgbin.h"
@@ -171,6 +172,28 @@ void kova_mac(const std::string& in, const std::string& dir) {
   kova_v(marcada, dir);
 }
 
+// The documents reader on any file, every page read both ways (as shown,
+// and by the class rules).
+void documento(const std::string& in, const std::string&) {
+  for (LEDOC::Modo modo : {LEDOC::MOSTRADA, LEDOC::CONVERTIDA}) {
+    LEDOC doc(in, modo);
+    for (int i = 0; i < doc.paginas() && i < 64; ++i) doc.pagina(i);
+  }
+}
+
+// A PDF read and written back with its pages' images replaced by the pages
+// read, as signing does; a page that is no bilevel image takes a blank one,
+// which the writer then refuses.
+void pdf(const std::string& in, const std::string& dir) {
+  LEDOC doc(in);
+  IMPDOC w(dir + "/out.pdf", doc);
+  for (int i = 0; i < doc.paginas(); ++i) {
+    const PAGINA p = doc.pagina(i);
+    w.poe(p.mostra.empty() ? p.img : IMGBIN(1, 1, 1), p.res);
+  }
+  w.fecha();
+}
+
 void pipe(const std::string& in, const std::string& dir);
 
 constexpr TARGET TABELA[] = {
@@ -231,6 +254,8 @@ constexpr TARGET TABELA[] = {
     {"mat_dbl", texto<MATRIZ<double>>, "texto", nullptr, false},
     {"kova_v", kova_v, "kova", "reverted.bmp", true},
     {"kova_mac", kova_mac, "kova", "reverted.bmp", true},
+    {"documento", documento, "todos", nullptr, true},
+    {"pdf", pdf, "pdf", "out.pdf", false},
     {"pipe", pipe, "todos", nullptr, true},
 };
 
@@ -240,7 +265,7 @@ constexpr const char* POR_PIPE[] = {
     "txt_cpx", "img_sht", "img_flt", "img_dbl", "img_cpx", "jpg_gry", "jpg_cor", "png", "tiff", "vetorbit",
     "vet_int", "vet_dbl", "vet_p2",  "vet_pi2", "mat_int", "mat_dbl",
     // Detection and reading from one stream.
-    "le_bin",  "le_gry",  "le_cor",  "le_sht",  "le_flt",  "le_dbl",  "le_cpx",
+    "le_bin",  "le_gry",  "le_cor",  "le_sht",  "le_flt",  "le_dbl",  "le_cpx",  "documento",
     // Sequences.
     "avi_gry", "avi_cor", "img3_sht", "img3_flt", "img3_cpx", "le3_flt", "le3_cpx",
 };

@@ -6,6 +6,7 @@
 
 #include "image/img.h"
 #include "image/imgbin.h"
+#include "image/resolucao.h"
 
 namespace imagorix {
 
@@ -21,6 +22,7 @@ struct FOLHA {
   int bits = 8;               // of a sample in the file: 16 when levels were scaled to 8 bits
   bool transparente = false;  // some pixel was not fully opaque (and was put on white here)
   int imagens = 1;            // pictures the file declares (an animation's frames)
+  RESOLUCAO res;              // as the file states it; unknown when it does not
 
   // The page in class I. Short images take grey only, so bilevel and colour
   // pages reach them through grey.

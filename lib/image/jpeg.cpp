@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -134,8 +135,16 @@ void linha(COR* d, const JSAMPLE* s, int nc, int planos) {
 // that do beyond this ratio are refused as well.)
 constexpr unsigned long long PIXELS_POR_BYTE = 512;
 
+// The JFIF density: per inch (unit 1) or per centimetre (unit 2); unit 0
+// gives only the pixels' shape.
+RESOLUCAO densidade(const jpeg_decompress_struct& c) {
+  if (!c.saw_JFIF_marker || (c.density_unit != 1 && c.density_unit != 2)) return {};
+  const double fator = c.density_unit == 1 ? 1 : 2.54;
+  return resolucao_valida(c.X_density * fator, c.Y_density * fator);
+}
+
 template <class P>
-Lido decodifica(DECJPG* d, std::FILE* f, long long bytes, IMG<P>& img) {
+Lido decodifica(DECJPG* d, std::FILE* f, long long bytes, IMG<P>& img, RESOLUCAO* res) {
   std::memset(d, 0, sizeof *d);
   d->cinfo.err = jpeg_std_error(&d->err.pub);
   d->err.pub.error_exit = volta;
@@ -153,6 +162,7 @@ Lido decodifica(DECJPG* d, std::FILE* f, long long bytes, IMG<P>& img) {
   d->cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(LimiteDescompressao(), LONG_MAX));
   jpeg_stdio_src(&d->cinfo, f);
   jpeg_read_header(&d->cinfo, TRUE);
+  if (res) *res = densidade(d->cinfo);
   if (static_cast<unsigned long long>(d->cinfo.image_width) * d->cinfo.image_height >
       PIXELS_POR_BYTE * static_cast<unsigned long long>(bytes)) {
     jpeg_destroy_decompress(&d->cinfo);
@@ -206,7 +216,7 @@ struct EMMEMORIA {
 };
 
 template <class P>
-void le_jpg(IMG<P>& img, ARQLE& arq) {
+void le_jpg(IMG<P>& img, ARQLE& arq, RESOLUCAO* res = nullptr) {
   Lido r;
   {
     std::FILE* f = arq.arquivo();
@@ -223,7 +233,7 @@ void le_jpg(IMG<P>& img, ARQLE& arq) {
     }
     DECJPG d{};
     FIMDEC fim{d};
-    r = decodifica(&d, f, bytes, img);
+    r = decodifica(&d, f, bytes, img, res);
     if (r == Lido::GRANDE)
       detail::confere_descompressao("LeJpg", d.cinfo.image_height, d.cinfo.image_width, 8 * sizeof(P));
   }
@@ -235,7 +245,7 @@ void le_jpg(IMG<P>& img, ARQLE& arq) {
 // Returns JMSG_NOMESSAGE when the file was written, else the code of the
 // library's error.
 template <class P>
-int codifica(CODJPG* e, std::FILE* f, const IMG<P>& img, int quality) {
+int codifica(CODJPG* e, std::FILE* f, const IMG<P>& img, int quality, RESOLUCAO res) {
   constexpr bool cor = sizeof(P) == 3;
   std::memset(e, 0, sizeof *e);
   e->cinfo.err = jpeg_std_error(&e->err.pub);
@@ -253,6 +263,12 @@ int codifica(CODJPG* e, std::FILE* f, const IMG<P>& img, int quality) {
   e->cinfo.in_color_space = cor ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&e->cinfo);
   jpeg_set_quality(&e->cinfo, quality, TRUE);
+  if (res.conhecida()) {
+    const auto campo = [](double v) { return static_cast<UINT16>(std::clamp(std::lround(v), 1L, 65535L)); };
+    e->cinfo.density_unit = 1;
+    e->cinfo.X_density = campo(res.x);
+    e->cinfo.Y_density = campo(res.y);
+  }
   jpeg_start_compress(&e->cinfo, TRUE);
   while (e->cinfo.next_scanline < e->cinfo.image_height) {
     // libjpeg only reads the row, but its interface is not const.
@@ -266,7 +282,7 @@ int codifica(CODJPG* e, std::FILE* f, const IMG<P>& img, int quality) {
 }
 
 template <class P>
-void imp_jpg(const IMG<P>& img, const std::string& nome, int quality) {
+void imp_jpg(const IMG<P>& img, const std::string& nome, int quality, RESOLUCAO res) {
   detail::recusa_negativo(img.nl(), img.nc(), "Erro ImpJpg");
   int r;
   {
@@ -274,7 +290,7 @@ void imp_jpg(const IMG<P>& img, const std::string& nome, int quality) {
     // empty second text.
     ARQIMP arq(nome, "wb", "ImpJpg", "Can't open " + nome + "\n", "Erro ImpJpg - Faltou memoria setvbuf", false);
     CODJPG e;
-    r = codifica(&e, arq.arquivo(), img, quality);
+    r = codifica(&e, arq.arquivo(), img, quality, res);
     if (r == JMSG_NOMESSAGE) {
       // Flush and close errors not seen by the library end here.
       arq.fecha();
@@ -296,11 +312,15 @@ void LeJpg(IMGCOR& img, const std::string& nome) {
   ARQLE arq(nome, "rb", ABERTURA, BUFFER);
   le_jpg(img, arq);
 }
-void LeJpg(IMGGRY& img, ARQLE& arq) { le_jpg(img, arq); }
-void LeJpg(IMGCOR& img, ARQLE& arq) { le_jpg(img, arq); }
+void LeJpg(IMGGRY& img, ARQLE& arq, RESOLUCAO* res) { le_jpg(img, arq, res); }
+void LeJpg(IMGCOR& img, ARQLE& arq, RESOLUCAO* res) { le_jpg(img, arq, res); }
 
-void ImpJpg(const IMGGRY& img, const std::string& nome, int quality) { imp_jpg(img, nome, quality); }
-void ImpJpg(const IMGCOR& img, const std::string& nome, int quality) { imp_jpg(img, nome, quality); }
+void ImpJpg(const IMGGRY& img, const std::string& nome, int quality, RESOLUCAO res) {
+  imp_jpg(img, nome, quality, res);
+}
+void ImpJpg(const IMGCOR& img, const std::string& nome, int quality, RESOLUCAO res) {
+  imp_jpg(img, nome, quality, res);
+}
 
 namespace {
 

@@ -16,18 +16,22 @@
 #include <string>
 
 #include "image/img.h"
+#include "image/resolucao.h"
 
 namespace imagorix {
 
 void LeJpg(IMGGRY& img, const std::string& nome);
 void LeJpg(IMGCOR& img, const std::string& nome);
-// The same on a file already open, from its start.
-void LeJpg(IMGGRY& img, ARQLE& arq);
-void LeJpg(IMGCOR& img, ARQLE& arq);
+// The same on a file already open, from its start; res, when given, gets
+// the JFIF density (unknown when the file has none, or only an aspect).
+void LeJpg(IMGGRY& img, ARQLE& arq, RESOLUCAO* res = nullptr);
+void LeJpg(IMGCOR& img, ARQLE& arq, RESOLUCAO* res = nullptr);
 
-// quality goes to libjpeg unchanged; it clamps it to 1 ... 100.
-void ImpJpg(const IMGGRY& img, const std::string& nome, int quality);
-void ImpJpg(const IMGCOR& img, const std::string& nome, int quality);
+// quality goes to libjpeg unchanged; it clamps it to 1 ... 100. A known
+// resolution is written as the JFIF density in whole dots per inch; without
+// one the density is libjpeg's default (no unit, 1:1).
+void ImpJpg(const IMGGRY& img, const std::string& nome, int quality, RESOLUCAO res = {});
+void ImpJpg(const IMGCOR& img, const std::string& nome, int quality, RESOLUCAO res = {});
 
 // Number of components of the file's frame (1 for grey, 3 for colour), read
 // from its header only. Errors as LeJpg.

@@ -107,9 +107,46 @@ MOSTRA tga_cor(IMGBIN& img, ARQLE& a) {
 MOSTRA jpg(IMGBIN&, ARQLE&) { return MOSTRA::PERDAS; }
 
 template <FOLHA (*LE)(ARQLE&)>
-MOSTRA folha(IMGBIN& img, ARQLE& a) {
+MOSTRA folha(IMGBIN& img, ARQLE& a, RESOLUCAO& res) {
   a.solta();
   const FOLHA f = LE(a);
+  res = f.res;
+  return Mostrada(f, img);
+}
+
+// The formats without a resolution of their own.
+template <MOSTRA (*LE)(IMGBIN&, ARQLE&)>
+MOSTRA sem(IMGBIN& img, ARQLE& a, RESOLUCAO&) {
+  return LE(img, a);
+}
+
+struct LEITOR {
+  int tipo;
+  MOSTRA (*le)(IMGBIN& img, ARQLE& arq, RESOLUCAO& res);
+};
+
+// Every type le reads a binary page from.
+constexpr LEITOR LEITORES[] = {
+    {TIPO_BMP, sem<bmp>},
+    {TIPO_PBMT, sem<pbmt>},
+    {TIPO_PBMB, sem<pbmb>},
+    {TIPO_TXT, sem<txt>},
+    {TIPO_PGMT, sem<pgm<lepgmt>>},
+    {TIPO_PGMB, sem<pgm<lepgmb>>},
+    {TIPO_PPMT, sem<ppm<leppmt>>},
+    {TIPO_PPMB, sem<ppm<leppmb>>},
+    {TIPO_TGA, sem<tga>},
+    {TIPO_TGAP, sem<tga_cor<&IMGCOR::LeTgaP>>},
+    {TIPO_TGA24, sem<tga_cor<&IMGCOR::LeTga>>},
+    {TIPO_JPG, sem<jpg>},
+    {TIPO_PNG, folha<LePng>},
+    {TIPO_TIFF, folha<LeTiff>},
+};
+
+}  // namespace
+
+MOSTRA Mostrada(const FOLHA& f, IMGBIN& img) {
+  img.aloca(0, 0);
   if (f.imagens > 1) return MOSTRA::VARIAS;
   if (f.transparente) return MOSTRA::TRANSPARENCIA;
   MOSTRA r = MOSTRA::PRETO_E_BRANCO;
@@ -125,36 +162,16 @@ MOSTRA folha(IMGBIN& img, ARQLE& a) {
   return r;
 }
 
-struct LEITOR {
-  int tipo;
-  MOSTRA (*le)(IMGBIN& img, ARQLE& arq);
-};
-
-// Every type le reads a binary page from.
-constexpr LEITOR LEITORES[] = {
-    {TIPO_BMP, bmp},
-    {TIPO_PBMT, pbmt},
-    {TIPO_PBMB, pbmb},
-    {TIPO_TXT, txt},
-    {TIPO_PGMT, pgm<lepgmt>},
-    {TIPO_PGMB, pgm<lepgmb>},
-    {TIPO_PPMT, ppm<leppmt>},
-    {TIPO_PPMB, ppm<leppmb>},
-    {TIPO_TGA, tga},
-    {TIPO_TGAP, tga_cor<&IMGCOR::LeTgaP>},
-    {TIPO_TGA24, tga_cor<&IMGCOR::LeTga>},
-    {TIPO_JPG, jpg},
-    {TIPO_PNG, folha<LePng>},
-    {TIPO_TIFF, folha<LeTiff>},
-};
-
-}  // namespace
-
-MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq) {
+MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq, RESOLUCAO* res) {
   const int tipo = TipoImg(arq);
   img.aloca(0, 0);
+  RESOLUCAO r;
   for (const LEITOR& e : LEITORES)
-    if (e.tipo == tipo) return e.le(img, arq);
+    if (e.tipo == tipo) {
+      const MOSTRA m = e.le(img, arq, r);
+      if (res) *res = r;
+      return m;
+    }
   erro("Tipo de imagem invalido ", arq.nome());
 }
 

@@ -11,7 +11,9 @@
 #pragma once
 #include <string>
 
+#include "image/folha.h"
 #include "image/imgbin.h"
+#include "image/resolucao.h"
 
 namespace imagorix {
 
@@ -32,7 +34,14 @@ enum class MOSTRA {
 // is left empty otherwise. Files of no known type, or of a type a binary
 // page is never read from, end the program as le does; so do damaged files.
 MOSTRA LeMostrada(IMGBIN& img, const std::string& nome);
-// The same on a file opened with ARQLE::VOLTA and not read from yet.
-MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq);
+// The same on a file opened with ARQLE::VOLTA and not read from yet; res,
+// when given, gets the resolution the file states (PNG, TIFF), else the
+// unknown one.
+MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq, RESOLUCAO* res = nullptr);
+
+// The same judgement of a page already read from a PNG or TIFF file (a page
+// of a multi-page TIFF, say): img gets the page when it is pure black and
+// white, and is left empty otherwise.
+MOSTRA Mostrada(const FOLHA& f, IMGBIN& img);
 
 }  // namespace imagorix

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -65,7 +66,13 @@ struct CABPNG {
   bool entrelacado = false;
   int bits = 8;          // of a sample in the file
   png_uint_32 imagens = 1;  // frames an animation declares
+  RESOLUCAO res;
 };
+
+// pHYs counts pixels per metre, a whole number: a resolution written in
+// pixels per inch comes back within a fiftieth of what it was, and is made
+// whole again.
+constexpr double METROS_POR_POLEGADA = 0.0254;
 
 // An animation's control chunk: its first field is the number of frames.
 png_byte ACTL[5] = {'a', 'c', 'T', 'L', '\0'};
@@ -91,6 +98,10 @@ bool le_cabecalho(CODEC* c, std::FILE* f, CABPNG* h) {
   png_read_info(c->png, c->info);
   h->nc = png_get_image_width(c->png, c->info);
   h->nl = png_get_image_height(c->png, c->info);
+  png_uint_32 rx = 0, ry = 0;
+  int unidade = PNG_RESOLUTION_UNKNOWN;
+  if (png_get_pHYs(c->png, c->info, &rx, &ry, &unidade) && unidade == PNG_RESOLUTION_METER)
+    h->res = resolucao_valida(rx * METROS_POR_POLEGADA, ry * METROS_POR_POLEGADA);
   png_unknown_chunkp desconhecidos = nullptr;
   const int n = png_get_unknown_chunks(c->png, c->info, &desconhecidos);
   for (int i = 0; i < n; ++i)
@@ -167,6 +178,7 @@ FOLHA LePng(ARQLE& arq) {
   FOLHA f;
   f.tipo = h.tipo;
   f.bits = h.bits;
+  f.res = h.res;
   f.imagens = static_cast<int>(std::min<png_uint_32>(h.imagens, INT_MAX));
   const int nl = static_cast<int>(h.nl), nc = static_cast<int>(h.nc);
   bool transparente = false;
@@ -236,7 +248,8 @@ struct ESCRITA {
 
 // Writes rows given one at a time by linha(r, buffer).
 template <class L>
-bool codifica(CODEC* c, ARQIMP* arq, int nl, int nc, int prof, int tipo, std::vector<png_byte>* buf, L& linha) {
+bool codifica(CODEC* c, ARQIMP* arq, int nl, int nc, int prof, int tipo, RESOLUCAO res, std::vector<png_byte>* buf,
+              L& linha) {
   if (setjmp(c->salto)) return false;
   c->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, c, falha_png, aviso_png);
   if (!c->png) return false;
@@ -245,6 +258,9 @@ bool codifica(CODEC* c, ARQIMP* arq, int nl, int nc, int prof, int tipo, std::ve
   png_set_write_fn(c->png, arq, escreve, descarga);
   png_set_IHDR(c->png, c->info, static_cast<png_uint_32>(nc), static_cast<png_uint_32>(nl), prof, tipo,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (res.conhecida())
+    png_set_pHYs(c->png, c->info, static_cast<png_uint_32>(std::lround(res.x / METROS_POR_POLEGADA)),
+                 static_cast<png_uint_32>(std::lround(res.y / METROS_POR_POLEGADA)), PNG_RESOLUTION_METER);
   png_write_info(c->png, c->info);
   for (int r = 0; r < nl; ++r) {
     linha(r, buf->data());
@@ -255,32 +271,33 @@ bool codifica(CODEC* c, ARQIMP* arq, int nl, int nc, int prof, int tipo, std::ve
 }
 
 template <class L>
-void imp_png(const std::string& nome, int nl, int nc, int prof, int tipo, std::size_t bytes_linha, L linha) {
+void imp_png(const std::string& nome, int nl, int nc, int prof, int tipo, RESOLUCAO res, std::size_t bytes_linha,
+             L linha) {
   detail::recusa_negativo(nl, nc, "Erro ImpPng");
   // The format has no empty pictures.
   if (nl == 0 || nc == 0) erro("Erro ImpPng - Imagem nula ", nome);
   ARQIMP arq(nome, "wb", "ImpPng", "Erro ImpPng - Abertura de ", "Erro ImpPng - Faltou memoria setvbuf");
   ESCRITA e;
   std::vector<png_byte> buf(bytes_linha);
-  if (!codifica(&e.c, &arq, nl, nc, prof, tipo, &buf, linha)) erro(std::string("Erro ImpPng - ") + e.c.msg);
+  if (!codifica(&e.c, &arq, nl, nc, prof, tipo, res, &buf, linha)) erro(std::string("Erro ImpPng - ") + e.c.msg);
   arq.fecha();
 }
 
 }  // namespace
 
-void ImpPng(const IMGBIN& img, const std::string& nome) {
+void ImpPng(const IMGBIN& img, const std::string& nome, RESOLUCAO res) {
   const std::size_t bytes = (static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0) + 7) / 8;
-  imp_png(nome, img.nl(), img.nc(), 1, PNG_COLOR_TYPE_GRAY, bytes,
+  imp_png(nome, img.nl(), img.nc(), 1, PNG_COLOR_TYPE_GRAY, res, bytes,
           [&](int r, png_byte* d) { detail::palavras_para_bytes(img.row(r), img.nc(), d, false); });
 }
 
-void ImpPng(const IMGGRY& img, const std::string& nome) {
-  imp_png(nome, img.nl(), img.nc(), 8, PNG_COLOR_TYPE_GRAY, static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
+void ImpPng(const IMGGRY& img, const std::string& nome, RESOLUCAO res) {
+  imp_png(nome, img.nl(), img.nc(), 8, PNG_COLOR_TYPE_GRAY, res, static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
           [&](int r, png_byte* d) { std::memcpy(d, img.row(r), static_cast<std::size_t>(img.nc())); });
 }
 
-void ImpPng(const IMGCOR& img, const std::string& nome) {
-  imp_png(nome, img.nl(), img.nc(), 8, PNG_COLOR_TYPE_RGB, 3 * static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
+void ImpPng(const IMGCOR& img, const std::string& nome, RESOLUCAO res) {
+  imp_png(nome, img.nl(), img.nc(), 8, PNG_COLOR_TYPE_RGB, res, 3 * static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
           // The file's order is the pixels' own: red, green, blue.
           [&](int r, png_byte* d) { std::memcpy(d, img.row(r), 3 * static_cast<std::size_t>(img.nc())); });
 }

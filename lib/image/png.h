@@ -7,7 +7,9 @@
 // white. Interlaced files are read too.
 //
 // Writing: IMGBIN as a 1-bit grey file, IMGGRY as 8-bit grey, IMGCOR as
-// 8-bit RGB.
+// 8-bit RGB. A known resolution is written as pHYs (pixels per metre);
+// without one the file has no pHYs. Reading gives the pHYs resolution in
+// pixels per inch in the FOLHA.
 //
 // Messages: "Erro LePng - Abertura de " or "Erro ImpPng - Abertura de " and
 // the name when the file cannot be opened; any error the codec reports ends
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "image/folha.h"
+#include "image/resolucao.h"
 
 namespace imagorix {
 
@@ -29,8 +32,8 @@ FOLHA LePng(ARQLE& arq);
 // what was read.
 FOLHA::Tipo TipoPng(ARQLE& arq);
 
-void ImpPng(const IMGBIN& img, const std::string& nome);
-void ImpPng(const IMGGRY& img, const std::string& nome);
-void ImpPng(const IMGCOR& img, const std::string& nome);
+void ImpPng(const IMGBIN& img, const std::string& nome, RESOLUCAO res = {});
+void ImpPng(const IMGGRY& img, const std::string& nome, RESOLUCAO res = {});
+void ImpPng(const IMGCOR& img, const std::string& nome, RESOLUCAO res = {});
 
 }  // namespace imagorix

@@ -18,19 +18,13 @@
 #include "image/limite.h"
 #include "image/linhabin.h"
 #include "image/pixels.h"
+#include "image/tiffmem.h"
 
 namespace imagorix {
 
-namespace {
+namespace detail {
 
-// The file in memory: libtiff seeks back and forth (the directory may
-// follow the pictures), which a pipe cannot, and a writer patches offsets it
-// has written. Reading takes the file as its bytes arrive, so memory never
-// exceeds the file's own size.
-struct MEMORIA {
-  std::vector<unsigned char> b;
-  std::uint64_t pos = 0;
-};
+namespace {
 
 tmsize_t le_mem(thandle_t h, void* p, tmsize_t n) {
   auto* m = static_cast<MEMORIA*>(h);
@@ -87,14 +81,9 @@ void aviso_tiff(const char* modulo, const char* fmt, va_list ap) {
   if (decodificando && aviso_decodificacao.empty()) aviso_decodificacao = mensagem(modulo, fmt, ap);
 }
 
-// libtiff's handlers are process-wide, as the library is single-threaded.
-void prepara() {
-  ultimo_erro.clear();
-  decodificando = false;
-  aviso_decodificacao.clear();
-  TIFFSetErrorHandler(erro_tiff);
-  TIFFSetWarningHandler(aviso_tiff);
-}
+// Who reads, for the messages: the TIFF reader, or the PDF reader decoding
+// a page's CCITT data.
+const char* leitor = "LeTiff";
 
 // Marks the decoding of pixels, however it is left.
 struct DECODIFICANDO {
@@ -105,56 +94,19 @@ struct DECODIFICANDO {
   ~DECODIFICANDO() { decodificando = false; }
 };
 
-struct TIF {
-  TIFF* t = nullptr;
-  ~TIF() {
-    if (t) TIFFClose(t);
-  }
-};
-
 struct OPCOES {
   TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
   ~OPCOES() { TIFFOpenOptionsFree(o); }
 };
 
-TIFF* abre_mem(MEMORIA& m, const char* modo) {
-  if (modo[0] == 'w')
-    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                          desmapa_mem);
-  OPCOES op;
-  if (!op.o) return nullptr;
-  // No single buffer of the codec may exceed what a decoded page may take
-  // (and a little more, for its tables): a directory claiming enormous
-  // strips is refused before they are reserved.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(op.o, static_cast<tmsize_t>(
-      std::min<std::size_t>(LimiteDescompressao(), std::size_t{PTRDIFF_MAX} / 2) + (std::size_t{1} << 20)));
-  return TIFFClientOpenExt("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                           desmapa_mem, op.o);
-}
-
-[[noreturn]] void falha(const char* quem, const char* padrao) {
-  erro(std::string("Erro ") + quem + " - " + (ultimo_erro.empty() ? padrao : ultimo_erro));
-}
-
 // After each decoded piece: an error or a warning of the decoder ends here.
 void confere_leitura(bool ok) {
-  if (!ok) falha("LeTiff", "Leitura TIFF");
-  if (!aviso_decodificacao.empty()) erro("Erro LeTiff - " + aviso_decodificacao);
+  if (!ok) falha_tiff(leitor, "Leitura TIFF");
+  if (!aviso_decodificacao.empty()) erro(std::string("Erro ") + leitor + " - " + aviso_decodificacao);
 }
 
 // Files read through a pipe are taken up to this size.
 constexpr std::uint64_t MAX_ARQUIVO = std::uint64_t{1} << 31;
-
-void carrega(ARQLE& arq, MEMORIA& m) {
-  const long long resta = arq.resta();
-  if (resta > 0) m.b.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(resta, MAX_ARQUIVO)));
-  unsigned char buf[65536];
-  std::size_t k;
-  while ((k = std::fread(buf, 1, sizeof buf, arq.arquivo())) > 0) {
-    if (m.b.size() + k > MAX_ARQUIVO) erro("Erro LeTiff - Arquivo grande demais");
-    m.b.insert(m.b.end(), buf, buf + k);
-  }
-}
 
 inline BYTE reduz16(std::uint16_t v) { return static_cast<BYTE>((v * 255u + 32767u) / 65535u); }
 
@@ -164,9 +116,9 @@ inline BYTE reduz16(std::uint16_t v) { return static_cast<BYTE>((v * 255u + 3276
 // white: c + (255 - a). Gives whether some pixel was not fully opaque.
 bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
   char msg[1024] = {};
-  if (!TIFFRGBAImageOK(t, msg)) erro(std::string("Erro LeTiff - ") + msg);
+  if (!TIFFRGBAImageOK(t, msg)) erro(std::string("Erro ") + leitor + " - " + msg);
   TIFFRGBAImage img;
-  if (!TIFFRGBAImageBegin(&img, t, 0, msg)) erro(std::string("Erro LeTiff - ") + msg);
+  if (!TIFFRGBAImageBegin(&img, t, 0, msg)) erro(std::string("Erro ") + leitor + " - " + msg);
   struct FIM {
     TIFFRGBAImage& i;
     ~FIM() { TIFFRGBAImageEnd(&i); }
@@ -197,7 +149,7 @@ bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
   return transparente;
 }
 
-// The fields the reader goes by, of the file's one page.
+// The fields the reader goes by, of the current directory.
 struct CAMPOS {
   std::uint32_t nc = 0, nl = 0;
   std::uint16_t bps = 1, spp = 1, foto = PHOTOMETRIC_MINISWHITE;
@@ -205,27 +157,35 @@ struct CAMPOS {
   FOLHA::Tipo tipo = FOLHA::CINZA;
 };
 
-CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
-  prepara();
-  t.t = abre_mem(m, "rm");
-  if (!t.t) falha("LeTiff", "Arquivo TIFF invalido");
-  const tdir_t paginas = TIFFNumberOfDirectories(t.t);
-  if (paginas > 1)
-    erro("Erro LeTiff - Arquivo TIFF com " + std::to_string(paginas) +
-         " paginas: so se le um arquivo de uma pagina (separe as paginas antes)");
-  if (!TIFFSetDirectory(t.t, 0)) falha("LeTiff", "Arquivo TIFF invalido");
+CAMPOS campos(TIFF* t) {
   CAMPOS k;
-  if (!TIFFGetField(t.t, TIFFTAG_IMAGEWIDTH, &k.nc) || !TIFFGetField(t.t, TIFFTAG_IMAGELENGTH, &k.nl))
-    falha("LeTiff", "Tamanho ausente");
-  TIFFGetFieldDefaulted(t.t, TIFFTAG_BITSPERSAMPLE, &k.bps);
-  TIFFGetFieldDefaulted(t.t, TIFFTAG_SAMPLESPERPIXEL, &k.spp);
-  if (!TIFFGetField(t.t, TIFFTAG_PHOTOMETRIC, &k.foto))
+  if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &k.nc) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &k.nl))
+    falha_tiff(leitor, "Tamanho ausente");
+  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &k.bps);
+  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &k.spp);
+  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &k.foto))
     k.foto = k.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
-  if (!detail::pixels_cabem(k.nl, k.nc) || k.nl == 0 || k.nc == 0) erro("Erro LeTiff - Tamanho invalido");
+  if (!detail::pixels_cabem(k.nl, k.nc) || k.nl == 0 || k.nc == 0) erro(std::string("Erro ") + leitor + " - Tamanho invalido");
   const bool preto_branco = k.foto == PHOTOMETRIC_MINISWHITE || k.foto == PHOTOMETRIC_MINISBLACK;
-  k.linhas = !TIFFIsTiled(t.t) && k.spp == 1 && preto_branco && (k.bps == 1 || k.bps == 8 || k.bps == 16);
+  k.linhas = !TIFFIsTiled(t) && k.spp == 1 && preto_branco && (k.bps == 1 || k.bps == 8 || k.bps == 16);
   k.tipo = k.linhas && k.bps == 1 ? FOLHA::BINARIA : preto_branco ? FOLHA::CINZA : FOLHA::COLORIDA;
   return k;
+}
+
+void vai_para(TIFF* t, tdir_t i) {
+  if (!TIFFSetDirectory(t, i)) falha_tiff(leitor, "Arquivo TIFF invalido");
+}
+
+// The resolution of the current directory: X/YResolution in the unit
+// ResolutionUnit names (inch by default); unknown without a unit (the two
+// values then give only the pixels' shape) or without both values.
+RESOLUCAO resolucao(TIFF* t) {
+  float x = 0, y = 0;
+  std::uint16_t unidade = RESUNIT_INCH;
+  if (!TIFFGetField(t, TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(t, TIFFTAG_YRESOLUTION, &y)) return {};
+  TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unidade);
+  const double fator = unidade == RESUNIT_INCH ? 1 : unidade == RESUNIT_CENTIMETER ? 2.54 : 0;
+  return resolucao_valida(x * fator, y * fator);
 }
 
 // Bits a pixel of each kind of page takes in memory.
@@ -244,51 +204,40 @@ void confere_ccitt(TIFF* t, std::uint32_t nl) {
   std::uint64_t total = 0;
   for (std::uint32_t i = 0; i < pedacos; ++i) total += TIFFGetStrileByteCount(t, i);
   if (std::uint64_t{nl} > 8 * total)
-    erro("Erro LeTiff - " + std::to_string(nl) + " linhas nao cabem em " + std::to_string(total) +
+    erro(std::string("Erro ") + leitor + " - " + std::to_string(nl) + " linhas nao cabem em " + std::to_string(total) +
          " bytes de dados CCITT");
 }
 
-}  // namespace
-
-FOLHA::Tipo TipoTiff(ARQLE& arq) {
-  MEMORIA m;
-  carrega(arq, m);
-  TIF t;
-  return abre_pagina(m, t).tipo;
-}
-
-FOLHA LeTiff(ARQLE& arq) {
-  MEMORIA m;
-  carrega(arq, m);
-  TIF t;
-  const CAMPOS k = abre_pagina(m, t);
+// The page of the current directory.
+FOLHA le_folha(TIFF* t, const CAMPOS& k) {
   const std::uint32_t nc = k.nc, nl = k.nl;
-  detail::confere_descompressao("LeTiff", nl, nc, BITS_FOLHA[k.tipo]);
-  confere_ccitt(t.t, nl);
+  confere_descompressao(leitor, nl, nc, BITS_FOLHA[k.tipo]);
+  confere_ccitt(t, nl);
 
   FOLHA f;
   f.tipo = k.tipo;
   f.bits = k.foto == PHOTOMETRIC_PALETTE ? 16 : k.bps;  // a palette's entries have 16 bits
+  f.res = resolucao(t);
   const int l = static_cast<int>(nl), c = static_cast<int>(nc);
   // Here 1 (or 255) is white: a file where 0 is white is inverted.
   const bool inverte = k.foto == PHOTOMETRIC_MINISWHITE;
   DECODIFICANDO d;
   if (k.linhas && k.bps == 1) {
     const std::size_t bytes = (std::size_t{nc} + 7) / 8;
-    if (static_cast<std::size_t>(TIFFScanlineSize(t.t)) != bytes) falha("LeTiff", "Linha de tamanho invalido");
+    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff(leitor, "Linha de tamanho invalido");
     f.bin.aloca(l, c);
     std::vector<unsigned char> buf(bytes);
     for (std::uint32_t r = 0; r < nl; ++r) {
-      confere_leitura(TIFFReadScanline(t.t, buf.data(), r, 0) >= 0);
-      detail::bytes_para_palavras(buf.data(), bytes, f.bin.row(static_cast<int>(r)), c, inverte);
+      confere_leitura(TIFFReadScanline(t, buf.data(), r, 0) >= 0);
+      bytes_para_palavras(buf.data(), bytes, f.bin.row(static_cast<int>(r)), c, inverte);
     }
   } else if (k.linhas) {
     const std::size_t bytes = std::size_t{nc} * (k.bps / 8);
-    if (static_cast<std::size_t>(TIFFScanlineSize(t.t)) != bytes) falha("LeTiff", "Linha de tamanho invalido");
+    if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff(leitor, "Linha de tamanho invalido");
     f.gry.aloca(l, c);
     std::vector<unsigned char> buf(bytes);
     for (std::uint32_t r = 0; r < nl; ++r) {
-      confere_leitura(TIFFReadScanline(t.t, buf.data(), r, 0) >= 0);
+      confere_leitura(TIFFReadScanline(t, buf.data(), r, 0) >= 0);
       BYTE* g = f.gry.row(static_cast<int>(r));
       for (int j = 0; j < c; ++j) {
         BYTE v;
@@ -305,9 +254,152 @@ FOLHA LeTiff(ARQLE& arq) {
   } else {
     if (f.tipo == FOLHA::CINZA) f.gry.aloca(l, c);
     else f.cor.aloca(l, c);
-    f.transparente = le_rgba(t.t, nc, nl, f);
+    f.transparente = le_rgba(t, nc, nl, f);
   }
   return f;
+}
+
+// The one page of a file read by the single-page reader: a file of more
+// pages is refused, since signing one page of a document alone would
+// mislead (the documents layer reads those).
+CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
+  prepara_tiff();
+  t.t = abre_tiff(m, "rm");
+  if (!t.t) falha_tiff("LeTiff", "Arquivo TIFF invalido");
+  const tdir_t paginas = paginas_tiff(t.t);
+  if (paginas > 1)
+    erro("Erro LeTiff - Arquivo TIFF com " + std::to_string(paginas) +
+         " paginas: so se le um arquivo de uma pagina (separe as paginas antes)");
+  vai_para(t.t, 0);
+  return campos(t.t);
+}
+
+// The fields of a page written from rows given one at a time by
+// linha(r, buffer), then its directory.
+template <class L>
+void escreve_pagina(TIFF* t, const char* quem, int nl, int nc, int spp, int bps, int foto, int compressao,
+                    std::size_t bytes_linha, RESOLUCAO res, int pagina, int paginas, L linha) {
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(nc));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(nl));
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(spp));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bps));
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(foto));
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(compressao));
+  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  if (compressao == COMPRESSION_CCITTFAX4) {
+    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(nl));
+  } else {
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  }
+  if (res.conhecida()) {
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(res.x));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(res.y));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  }
+  if (paginas > 0) {
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pagina), static_cast<std::uint16_t>(paginas));
+  }
+  std::vector<unsigned char> buf(bytes_linha);
+  for (int r = 0; r < nl; ++r) {
+    linha(r, buf.data());
+    if (TIFFWriteScanline(t, buf.data(), static_cast<std::uint32_t>(r), 0) < 0) falha_tiff(quem, "Escrita TIFF");
+  }
+  if (!TIFFWriteDirectory(t)) falha_tiff(quem, "Escrita TIFF");
+}
+
+}  // namespace
+
+void prepara_tiff() {
+  ultimo_erro.clear();
+  decodificando = false;
+  aviso_decodificacao.clear();
+  TIFFSetErrorHandler(erro_tiff);
+  TIFFSetWarningHandler(aviso_tiff);
+}
+
+TIFF* abre_tiff(MEMORIA& m, const char* modo) {
+  if (modo[0] == 'w')
+    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
+                          desmapa_mem);
+  OPCOES op;
+  if (!op.o) return nullptr;
+  // No single buffer of the codec may exceed what a decoded page may take
+  // (and a little more, for its tables): a directory claiming enormous
+  // strips is refused before they are reserved.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(op.o, static_cast<tmsize_t>(
+      std::min<std::size_t>(LimiteDescompressao(), std::size_t{PTRDIFF_MAX} / 2) + (std::size_t{1} << 20)));
+  return TIFFClientOpenExt("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
+                           desmapa_mem, op.o);
+}
+
+void falha_tiff(const char* quem, const char* padrao) {
+  erro(std::string("Erro ") + quem + " - " + (ultimo_erro.empty() ? padrao : ultimo_erro));
+}
+
+void carrega_tiff(ARQLE& arq, MEMORIA& m) {
+  const long long resta = arq.resta();
+  if (resta > 0) m.b.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(resta, MAX_ARQUIVO)));
+  unsigned char buf[65536];
+  std::size_t k;
+  while ((k = std::fread(buf, 1, sizeof buf, arq.arquivo())) > 0) {
+    if (m.b.size() + k > MAX_ARQUIVO) erro("Erro LeTiff - Arquivo grande demais");
+    m.b.insert(m.b.end(), buf, buf + k);
+  }
+}
+
+tdir_t paginas_tiff(TIFF* t, bool inteiro) {
+  ultimo_erro.clear();
+  const tdir_t n = TIFFNumberOfDirectories(t);
+  // The chain of directories broken (a file cut short): libtiff counts the
+  // pages it reached and reports the rest as an error.
+  if (inteiro && !ultimo_erro.empty()) falha_tiff("LeTiff", "Arquivo TIFF invalido");
+  return n;
+}
+
+FOLHA le_pagina_tiff(TIFF* t, tdir_t i, const char* quem) {
+  struct LEITOR {
+    const char* antes = leitor;
+    ~LEITOR() { leitor = antes; }
+  } volta;
+  leitor = quem;
+  vai_para(t, i);
+  return le_folha(t, campos(t));
+}
+
+FOLHA::Tipo tipo_pagina_tiff(TIFF* t, tdir_t i) {
+  vai_para(t, i);
+  return campos(t).tipo;
+}
+
+void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina, int paginas) {
+  const std::size_t bytes = (static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0) + 7) / 8;
+  escreve_pagina(t, quem, img.nl(), img.nc(), 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, bytes, res,
+                 pagina, paginas,
+                 // 0 is white in the file.
+                 [&](int r, unsigned char* d) { palavras_para_bytes(img.row(r), img.nc(), d, true); });
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+FOLHA::Tipo TipoTiff(ARQLE& arq) {
+  MEMORIA m;
+  carrega_tiff(arq, m);
+  TIF t;
+  return abre_pagina(m, t).tipo;
+}
+
+FOLHA LeTiff(ARQLE& arq) {
+  MEMORIA m;
+  carrega_tiff(arq, m);
+  TIF t;
+  const CAMPOS k = abre_pagina(m, t);
+  return le_folha(t.t, k);
 }
 
 FOLHA LeTiff(const std::string& nome) {
@@ -318,40 +410,20 @@ FOLHA LeTiff(const std::string& nome) {
 namespace {
 
 // Writes the picture into memory through libtiff, then the bytes into the
-// file, so that pipes and devices take a TIFF too.
-template <class L>
-void imp_tiff(const std::string& nome, int nl, int nc, int spp, int bps, int foto, int compressao,
-              std::size_t bytes_linha, L linha) {
-  detail::recusa_negativo(nl, nc, "Erro ImpTiff");
+// file, so that pipes and devices take a TIFF too. escreve(t) writes the
+// page's directory.
+template <class E>
+void imp_tiff(const std::string& nome, int nl, int nc, E escreve) {
+  recusa_negativo(nl, nc, "Erro ImpTiff");
   if (nl == 0 || nc == 0) erro("Erro ImpTiff - Imagem nula ", nome);
   ARQIMP arq(nome, "wb", "ImpTiff", "Erro ImpTiff - Abertura de ", "Erro ImpTiff - Faltou memoria setvbuf");
   MEMORIA m;
-  prepara();
+  prepara_tiff();
   {
     TIF t;
-    t.t = abre_mem(m, "w");
-    if (!t.t) falha("ImpTiff", "Escrita TIFF");
-    TIFFSetField(t.t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(nc));
-    TIFFSetField(t.t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(nl));
-    TIFFSetField(t.t, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(spp));
-    TIFFSetField(t.t, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bps));
-    TIFFSetField(t.t, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(foto));
-    TIFFSetField(t.t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t.t, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(compressao));
-    TIFFSetField(t.t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    if (compressao == COMPRESSION_CCITTFAX4) {
-      TIFFSetField(t.t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-      TIFFSetField(t.t, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(nl));
-    } else {
-      TIFFSetField(t.t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-      TIFFSetField(t.t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t.t, 0));
-    }
-    std::vector<unsigned char> buf(bytes_linha);
-    for (int r = 0; r < nl; ++r) {
-      linha(r, buf.data());
-      if (TIFFWriteScanline(t.t, buf.data(), static_cast<std::uint32_t>(r), 0) < 0) falha("ImpTiff", "Escrita TIFF");
-    }
-    if (!TIFFWriteDirectory(t.t)) falha("ImpTiff", "Escrita TIFF");
+    t.t = abre_tiff(m, "w");
+    if (!t.t) falha_tiff("ImpTiff", "Escrita TIFF");
+    escreve(t.t);
   }  // closing flushes what is left into memory
   arq.escreve(m.b.data(), m.b.size());
   arq.fecha();
@@ -359,24 +431,25 @@ void imp_tiff(const std::string& nome, int nl, int nc, int spp, int bps, int fot
 
 }  // namespace
 
-void ImpTiff(const IMGBIN& img, const std::string& nome) {
-  const std::size_t bytes = (static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0) + 7) / 8;
-  imp_tiff(nome, img.nl(), img.nc(), 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, bytes,
-           // 0 is white in the file.
-           [&](int r, unsigned char* d) { detail::palavras_para_bytes(img.row(r), img.nc(), d, true); });
+void ImpTiff(const IMGBIN& img, const std::string& nome, RESOLUCAO res) {
+  imp_tiff(nome, img.nl(), img.nc(), [&](TIFF* t) { escreve_pagina_g4(t, img, res, "ImpTiff"); });
 }
 
-void ImpTiff(const IMGGRY& img, const std::string& nome) {
-  imp_tiff(nome, img.nl(), img.nc(), 1, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
-           static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
-           [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), static_cast<std::size_t>(img.nc())); });
+void ImpTiff(const IMGGRY& img, const std::string& nome, RESOLUCAO res) {
+  imp_tiff(nome, img.nl(), img.nc(), [&](TIFF* t) {
+    escreve_pagina(t, "ImpTiff", img.nl(), img.nc(), 1, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
+                   static_cast<std::size_t>(img.nc()), res, 0, 0,
+                   [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), static_cast<std::size_t>(img.nc())); });
+  });
 }
 
-void ImpTiff(const IMGCOR& img, const std::string& nome) {
-  imp_tiff(nome, img.nl(), img.nc(), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE,
-           3 * static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0),
-           // The file's order is the pixels' own: red, green, blue.
-           [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), 3 * static_cast<std::size_t>(img.nc())); });
+void ImpTiff(const IMGCOR& img, const std::string& nome, RESOLUCAO res) {
+  imp_tiff(nome, img.nl(), img.nc(), [&](TIFF* t) {
+    escreve_pagina(t, "ImpTiff", img.nl(), img.nc(), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE,
+                   3 * static_cast<std::size_t>(img.nc()), res, 0, 0,
+                   // The file's order is the pixels' own: red, green, blue.
+                   [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), 3 * static_cast<std::size_t>(img.nc())); });
+  });
 }
 
 }  // namespace imagorix

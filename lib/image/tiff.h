@@ -9,7 +9,10 @@
 // signing one page of a document alone would mislead.
 //
 // Writing: IMGBIN as a CCITT G4 file (0 white, the archive form of bilevel
-// pages), IMGGRY as 8-bit grey and IMGCOR as 8-bit RGB, both Deflate.
+// pages), IMGGRY as 8-bit grey and IMGCOR as 8-bit RGB, both Deflate. A
+// known resolution is written as X/YResolution in pixels per inch; without
+// one the file has no resolution fields. Reading gives the page's
+// resolution in the FOLHA (a unit of centimetres converted to inches).
 //
 // Messages: "Erro LeTiff - Abertura de " or "Erro ImpTiff - Abertura de "
 // and the name when the file cannot be opened; any error the codec reports
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "image/folha.h"
+#include "image/resolucao.h"
 
 namespace imagorix {
 
@@ -30,8 +34,8 @@ FOLHA LeTiff(ARQLE& arq);
 // to find it); the file is left at its end. Errors as LeTiff.
 FOLHA::Tipo TipoTiff(ARQLE& arq);
 
-void ImpTiff(const IMGBIN& img, const std::string& nome);
-void ImpTiff(const IMGGRY& img, const std::string& nome);
-void ImpTiff(const IMGCOR& img, const std::string& nome);
+void ImpTiff(const IMGBIN& img, const std::string& nome, RESOLUCAO res = {});
+void ImpTiff(const IMGGRY& img, const std::string& nome, RESOLUCAO res = {});
+void ImpTiff(const IMGCOR& img, const std::string& nome, RESOLUCAO res = {});
 
 }  // namespace imagorix

@@ -86,6 +86,7 @@ int TipoImg(ARQLE& arq) {
   // Classic and big TIFF, in either byte order.
   if (h.bytes(0, "II*\0", 4) || h.bytes(0, "MM\0*", 4) || h.bytes(0, "II+\0", 4) || h.bytes(0, "MM\0+", 4))
     return TIPO_TIFF;
+  if (h.bytes(0, "%PDF-", 5)) return TIPO_PDF;
   if (h.bytes(0, "RIFF", 4) && h.bytes(8, "AVI ", 4)) {
     // Planes and bits per pixel, then compression, of the first stream's
     // bitmap header.
@@ -141,6 +142,7 @@ const char* NomeTipo(int tipo) {
     case TIPO_PPMB: return "raw PPM";
     case TIPO_PNG: return "PNG";
     case TIPO_TIFF: return "TIFF";
+    case TIPO_PDF: return "PDF";
   }
   return "unknown";
 }
@@ -152,7 +154,7 @@ constexpr SUFIXOTIPO SUFIXOS[] = {
     {"ppm", TIPO_PPMB, TIPO_PPMT},   {"png", TIPO_PNG, TIPO_PNG},     {"tif", TIPO_TIFF, TIPO_TIFF},
     {"tiff", TIPO_TIFF, TIPO_TIFF},  {"tga", TIPO_TGA, TIPO_TGA},     {"jpg", TIPO_JPG, TIPO_JPG},
     {"txt", TIPO_TXT, TIPO_TXT},     {"mat", TIPO_TXT, TIPO_TXT},     {"img", TIPO_IMGSHT, TIPO_IMGSHT},
-    {"avi", TIPO_AVI8, TIPO_AVI8},   {"has", TIPO_AVI8, TIPO_AVI8},
+    {"avi", TIPO_AVI8, TIPO_AVI8},   {"has", TIPO_AVI8, TIPO_AVI8},   {"pdf", TIPO_PDF, TIPO_PDF},
 };
 
 const SUFIXOTIPO* procura(const std::string& suf) {

@@ -35,6 +35,7 @@ inline constexpr int TIPO_PGMB = 65;
 inline constexpr int TIPO_PPMB = 66;
 inline constexpr int TIPO_PNG = 71;      // PNG, through libpng; "png" for writing
 inline constexpr int TIPO_TIFF = 72;     // TIFF, through libtiff; "tif" or "tiff"
+inline constexpr int TIPO_PDF = 73;      // PDF, a document of pages (documento/); "pdf"
 
 // The type of the file nome from its first 192 bytes (a shorter file counts
 // as padded with zeros) and, for text matrices, its first two tokens. Ends
