@@ -7,6 +7,8 @@
 
 #include "base/erro.h"
 #include "base/lenum.h"
+#include "document.h"
+#include "documento/documento.h"
 #include "image/leimp.h"
 #include "verify.h"
 
@@ -96,19 +98,47 @@ void print_line(const std::string& line) {
 
 void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m) {
   CheckSignParameters(TamMAC, m);
-  imagorix::IMGBIN page;
-  imagorix::le(page, original);
-  const SIGNED s = SignPage(page, key, SIGNOPTIONS{TamMAC, m, print_line, {}});
-  imagorix::imp(s.page, marked);
+  imagorix::LEDOC doc(original, imagorix::LEDOC::CONVERTIDA);
+  const SIGNOPTIONS o{TamMAC, m, print_line, {}};
+  if (doc.paginas() == 1) {
+    // A page on its own, as it always was: the file is written once the
+    // page is signed.
+    const imagorix::PAGINA p = doc.exige(0);
+    const SIGNED s = SignPage(p.img, key, o);
+    imagorix::IMPDOC out(marked, doc);
+    out.poe(s.page, p.res);
+    out.fecha();
+    return;
+  }
+  imagorix::IMPDOC out(marked, doc);
+  SignDocument(doc, key, o, out,
+               [](int k, int n) { print_line("Page " + std::to_string(k) + " of " + std::to_string(n)); });
+  out.fecha();
 }
 
 void verify(const KEY& key, const std::string& marked, int TamMAC, const std::string& reverted) {
   // A MAC of no bits would vouch for any image.
   if (TamMAC <= 0) imagorix::erro("Error: TamMAC must be positive");
-  const VERIFICATION v = VerifyPage(ReadMarkedPage(marked), key, TamMAC);
-  if (!v.verified()) Refuse(v.verdict, v.reason);
+  imagorix::LEDOC doc(marked, imagorix::LEDOC::MOSTRADA);
+  if (doc.paginas() == 1) {
+    imagorix::PAGINA p = doc.pagina(0);
+    if (p.como != imagorix::MOSTRA::PRETO_E_BRANCO) imagorix::erro(ShownRefusal(p.como));
+    if (!p.mostra.empty()) doc.exige(0);  // a PDF page: the reader's line
+    const VERIFICATION v = VerifyPage(std::move(p.img), key, TamMAC);
+    if (!v.verified()) Refuse(v.verdict, v.reason);
+    std::puts("AW VERIFIED: authentication watermark verified");
+    imagorix::IMPDOC out(reverted, doc);
+    out.poe(v.page, p.res);
+    out.fecha();
+    return;
+  }
+  // A document: every page checked, the restored pages put into a file
+  // that takes its name only when all verified.
+  imagorix::IMPDOC out(reverted, doc);
+  const DOCUMENTVERDICT d = VerifyDocument(doc, key, TamMAC, &out);
+  if (!d.verified()) imagorix::erro(d.refusal());
   std::puts("AW VERIFIED: authentication watermark verified");
-  imagorix::imp(v.page, reverted);
+  out.fecha();
 }
 
 int run(int argc, char** argv) {

@@ -126,11 +126,16 @@ constexpr RECUSA Recusas[] = {
 
 }  // namespace
 
+std::string ShownRefusal(MOSTRA m) {
+  for (const RECUSA& r : Recusas)
+    if (r.m == m) return r.msg;
+  return "";
+}
+
 IMGBIN ReadMarkedPage(const std::string& name) {
   IMGBIN img;
   const MOSTRA m = imagorix::LeMostrada(img, name);
-  for (const RECUSA& r : Recusas)
-    if (r.m == m) erro(r.msg);
+  if (m != MOSTRA::PRETO_E_BRANCO) erro(ShownRefusal(m));
   img.fundo() |= 1u;
   return img;
 }

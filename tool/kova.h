@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "image/imgbin.h"
+#include "image/mostrada.h"
 
 namespace kova {
 
@@ -168,5 +169,8 @@ std::vector<std::string> ForeignPages(const std::vector<PLACE>& places);
 // "Error: ..." line naming it, since the pixels checked would not be the
 // ones seen. Files that cannot be read end with the reader's message.
 imagorix::IMGBIN ReadMarkedPage(const std::string& name);
+// The "Error: ..." line of that refusal, for what a file shows besides a
+// black-and-white picture; empty for PRETO_E_BRANCO.
+std::string ShownRefusal(imagorix::MOSTRA m);
 
 }  // namespace kova

@@ -91,7 +91,7 @@ TEST(Readme, EveryExampleRuns) {
   for (const char* esperado : {"kova s page.bmp", "kova v ", "imagorix convert scan.pgm scan.bmp",
                                "| build/tool/kova s /dev/stdin", "imagorix convert /dev/stdin",
                                "kova v 1234 piped.bmp piped.bmp", "kova s page.bmp @page.key",
-                               "kova v @page.key", "imagorix convert clip.avi frames",
+                               "kova v @page.key", "kova s contract.pdf @page.key", "imagorix convert clip.avi frames",
                                "imagorix convert frames clip2.avi", "--threshold sauvola",
                                "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
     bool achou = false;
@@ -107,6 +107,8 @@ TEST(Readme, EveryExampleRuns) {
   std::filesystem::create_symlink(KOVA_EXE, dir + "build/tool/kova");
   std::filesystem::create_symlink(IMAGORIX_EXE, dir + "build/convert/imagorix");
   std::filesystem::copy_file(std::string(IMAGORIX_SOURCE_DIR) + "/sample/page.bmp", dir + "page.bmp");
+  // A scanned PDF of three pages with a text layer.
+  std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/gs_contrato_3pag_camada.pdf", dir + "contract.pdf");
   IMGBIN pagina;
   le(pagina, dir + "page.bmp");
   IMGGRY scan(pagina);
