@@ -1,3 +1,4 @@
+// Bit strings: numbers written as strings of 0 and 1, and read back.
 #include "bitstr.h"
 
 #include <cstdint>

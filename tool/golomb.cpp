@@ -1,3 +1,4 @@
+// The Golomb coder of the runs of zeros in a bit string.
 #include "golomb.h"
 
 #include "base/erro.h"
