@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "image/imgbin.h"
-#include "image/mostrada.h"
+#include "image/mostra.h"
 
 namespace kova {
 

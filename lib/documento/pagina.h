@@ -4,7 +4,7 @@
 #include <string>
 
 #include "image/imgbin.h"
-#include "image/mostrada.h"
+#include "image/mostra.h"
 #include "image/resolucao.h"
 
 namespace imagorix {

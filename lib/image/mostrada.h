@@ -13,22 +13,13 @@
 
 #include "image/folha.h"
 #include "image/imgbin.h"
+#include "image/mostra.h"
 #include "image/resolucao.h"
 
 namespace imagorix {
 
 class ARQLE;
 
-enum class MOSTRA {
-  PRETO_E_BRANCO,  // one picture, every pixel pure black or pure white: read
-  CINZA,           // grey levels between black and white
-  CORES,           // colours other than black and white
-  PALETA,          // a 1-bit palette whose two colours are not black and white
-  TRANSPARENCIA,   // pixels not fully opaque, which a viewer shows on its own ground
-  PROFUNDA,        // samples finer than 8 bits, whose levels are not all told apart here
-  VARIAS,          // more than one picture (an animation's frames)
-  PERDAS,          // a lossy format (JPEG): its pixels depend on the decoder
-};
 
 // Reads nome into img when it shows one pure black-and-white picture; img
 // is left empty otherwise. Files of no known type, or of a type a binary
