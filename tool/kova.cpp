@@ -8,6 +8,7 @@
 #include "base/lenum.h"
 #include "image/mostrada.h"
 #include "keys/keyfile.h"
+#include "keys/keypair.h"
 #include "keys/number.h"
 #include "payload.h"
 #include "sign.h"
@@ -33,11 +34,22 @@ bool readkey(const char* s, int& key) {
 KEY KEY::Number(int key) { return KEY(std::make_shared<const NUMBERKEY>(key)); }
 
 KEY KEY::File(const std::string& path) {
+  if (auto pair = KEYPAIR::ReadFile(path)) return KEY(std::make_shared<const KEYPAIRKEY>(std::move(pair)));
   return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(path)));
 }
 
 KEY KEY::FileBytes(const void* bytes, std::size_t n, const std::string& name) {
+  if (KEYPAIR::IsKeyPairText(bytes, n))
+    return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Parse(bytes, n, name)));
   return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(bytes, n, name)));
+}
+
+KEY KEY::PublicKey(const void* bytes, std::size_t n, const std::string& name) {
+  return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Public(bytes, n, name)));
+}
+
+KEY KEY::SecretKey(const void* seed, std::size_t n, const std::string& name) {
+  return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Secret(seed, n, name)));
 }
 
 KEY KEY::Argument(const std::string& arg) {
@@ -51,6 +63,12 @@ void KEY::check_mac_size(int T) const { mode_->check_size(T); }
 
 int KEY::default_mac_bits() const { return mode_->default_size(); }
 
+void KEY::check_sign() const { mode_->check_sign(); }
+
+std::string KEY::fingerprint() const { return mode_->signer(); }
+
+std::string KeyGen(const std::string& name) { return WriteKeyPair(name); }
+
 void CheckSignParameters(int mac_bits, int m) {
   // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
   // any image.
@@ -62,6 +80,7 @@ SIGNED SignPage(const IMGBIN& page, const KEY& key, const SIGNOPTIONS& o) {
   const int T = o.mac_bits == 0 ? key.default_mac_bits() : o.mac_bits;
   CheckSignParameters(T, o.m);
   key.check_mac_size(T);
+  key.check_sign();
   return Mark(page, key.mode(), T, o.m, o.progress, o.place);
 }
 
@@ -74,7 +93,10 @@ VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE
   VERIFICATION v;
   v.verdict = c.verdict;
   v.reason = c.reason;
-  if (v.verified()) v.page = std::move(marked);
+  if (v.verified()) {
+    v.page = std::move(marked);
+    v.signer = key.fingerprint();
+  }
   return v;
 }
 
