@@ -164,7 +164,7 @@ TEST_F(KeyPair, KeygenNeverOverwritesAndLeavesNothingWhenRefused) {
       // is left without its public one.
       {{"keygen", lone}, "", "Error: key file already exists: " + lone + ".pub\n"},
       {{"keygen", scratch_path("no/such/folder/dave")}, "",
-       "Error: key file cannot be written: " + scratch_path("no/such/folder/dave.key") + "\n"},
+       "Error: key file cannot be written: " + scratch_path("no/such/folder/dave.pub") + "\n"},
       {{"keygen", ""}, "", "Error: a key pair needs a name \n"},
       {{"keygen"}, "KOVA keygen NAME  writes a key pair: NAME.key (secret) and NAME.pub (public)\n",
        "Error: Invalid number of arguments \n"},
@@ -181,6 +181,22 @@ TEST_F(KeyPair, KeygenNeverOverwritesAndLeavesNothingWhenRefused) {
   EXPECT_EQ(slurp(pub), before_pub);
   EXPECT_FALSE(exists(lone + ".key"));
   EXPECT_EQ(slurp(lone + ".pub"), "kept\n");
+
+  // A write that fails once the first file is made, the process ending as
+  // every error ends it: neither file is left.
+  const std::string cut = scratch_path("cut_short");
+  const KovaResult r = testsupport::run_in_child([&] {
+    testsupport::cap_file_size(200);  // the public key fits, the secret one not
+    std::vector<std::string> a = {"kova", "keygen", cut};
+    std::vector<char*> argv;
+    for (auto& x : a) argv.push_back(x.data());
+    argv.push_back(nullptr);
+    return kova::run(static_cast<int>(a.size()), argv.data());
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: key file cannot be written: " + cut + ".key\n");
+  EXPECT_FALSE(exists(cut + ".key"));
+  EXPECT_FALSE(exists(cut + ".pub"));
 }
 
 TEST_F(KeyPair, SignsVerifiesWithThePublicKeyAndRestores) {
@@ -396,6 +412,34 @@ TEST_F(KeyPair, KeyFilesOfTheWrongKindOrStateAreRefusedWithOneLine) {
   // The CRLF and the unended copies are the key.
   EXPECT_TRUE(accepted(*marked_, KEY::File(scratch_path("crlf.pub"))));
   EXPECT_TRUE(accepted(*marked_, KEY::File(scratch_path("no_end.pub"))));
+}
+
+// Any one byte of a key file changed gives the same key or a refusal,
+// never another key: the fingerprint, and in the secret key the public key
+// made again from the seed, tell. A change in "KOVA Ed25519 " makes a file
+// of another family, which is the secure mode's key file as before.
+TEST_F(KeyPair, NoChangedByteOfAKeyFileIsTakenForAnotherKey) {
+  const std::string fp = alice_pub_->fingerprint();
+  int refused = 0;
+  for (const std::string& name : {*alice_ + ".pub", *alice_ + ".key"}) {
+    const std::string text = slurp(name);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      for (const unsigned char x : {0x01, 0x20, 0x80}) {
+        std::string t = text;
+        t[i] = static_cast<char>(static_cast<unsigned char>(t[i]) ^ x);
+        imagorix::LANCAERROS guard;
+        try {
+          const KEY k = KEY::FileBytes(t.data(), t.size(), "changed");
+          EXPECT_EQ(k.fingerprint(), i < 13 ? "" : fp) << name << " byte " << i << " ^ " << int(x);
+        } catch (const imagorix::ERRO& e) {
+          ++refused;
+          EXPECT_TRUE(e.primeiro() == "Error: key file is damaged or cut short:" ||
+                      e.primeiro() == "Error: key file is of a kind or version this program does not know:")
+              << e.what() << " (" << name << " byte " << i << ")";
+        }
+      }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(KeyPair, TamMACIsThe512BitsOfTheSignature) {

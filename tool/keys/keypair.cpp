@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,12 +107,33 @@ std::size_t read_all(int fd, unsigned char* b, std::size_t n, const std::string&
   return got;
 }
 
-// A file being made by WriteKeyPair, removed unless kept.
+// The files WriteKeyPair is making. erro ends the process without
+// unwinding, so whatever is under way then is removed at exit instead.
+std::vector<std::string>& making() {
+  static std::vector<std::string>* v = [] {
+    auto* m = new std::vector<std::string>;
+    std::atexit([] {
+      for (const std::string& p : making()) unlink(p.c_str());
+    });
+    return m;
+  }();
+  return *v;
+}
+
+// A file being made by WriteKeyPair, removed unless kept, whether the
+// process ends or an error unwinds.
 struct NOVO {
   std::string path;
   bool keep = false;
+  void made(const std::string& p) {
+    path = p;
+    making().push_back(p);
+  }
   ~NOVO() {
-    if (!path.empty() && !keep) unlink(path.c_str());
+    if (path.empty()) return;
+    if (!keep) unlink(path.c_str());
+    auto& m = making();
+    m.erase(std::remove(m.begin(), m.end(), path), m.end());
   }
 };
 
@@ -120,7 +143,7 @@ void create(NOVO& novo, const std::string& path, mode_t mode, const std::string&
   const DESCRITOR f{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)};
   if (f.fd < 0 && errno == EEXIST) erro("Error: key file already exists:", path);
   if (f.fd < 0) erro("Error: key file cannot be written:", path);
-  novo.path = path;
+  novo.made(path);
   // The permissions asked for, whatever the process's umask left of them.
   if (fchmod(f.fd, mode) != 0) erro("Error: key file cannot be written:", path);
   std::size_t done = 0;
@@ -287,15 +310,15 @@ std::string WriteKeyPair(const std::string& name) {
   if (exists(pub)) erro("Error: key file already exists:", pub);
   const std::shared_ptr<const KEYPAIR> k = KEYPAIR::Generate();
   NOVO a, b;
+  create(a, pub, 0644, k->public_text());
   {
     std::string text = k->secret_text();
     struct LIMPA {
       std::string& s;
       ~LIMPA() { sodium_memzero(s.data(), s.size()); }
     } limpa{text};
-    create(a, secret, 0600, text);
+    create(b, secret, 0600, text);
   }
-  create(b, pub, 0644, k->public_text());
   a.keep = b.keep = true;
   return k->fingerprint();
 }
