@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/erro.h"
 #include "base/lenum.h"
@@ -32,6 +33,11 @@ const char* const usage[] = {
     "  TamMAC: size of MAC. Default=128 (the same as in insertion)",
 };
 
+// keygen's own usage, printed alone when its line has the wrong shape: the
+// usage above stays as it has always been.
+const char* const keygen_usage =
+    "KOVA keygen NAME  writes a key pair: NAME.key (secret) and NAME.pub (public)";
+
 // A refusal both modes raise.
 const char* const TamMACMessage = "Error: TamMAC reading";
 
@@ -52,6 +58,15 @@ bool readint(const char* s, int& v) {
 Command parse(int argc, char** argv) {
   Command cmd;
   if (argc <= 1) badshape();
+  if (std::strcmp(argv[1], "keygen") == 0) {
+    if (argc != 3) {
+      std::puts(keygen_usage);
+      imagorix::erro("Error: Invalid number of arguments");
+    }
+    cmd.mode = 'k';
+    cmd.name = argv[2];
+    return cmd;
+  }
   cmd.mode = static_cast<char>(std::tolower(static_cast<unsigned char>(argv[1][0])));
   if (cmd.mode == 's') {
     if (argc < 5 || argc > 7) badshape();
@@ -80,9 +95,11 @@ Command parse(int argc, char** argv) {
   } else {
     badshape();
   }
-  // The key's own bounds on TamMAC (the secure mode's 128 ... 512), before
-  // any file is read.
+  // The key's own bounds on TamMAC (the secure mode's 128 ... 512, the
+  // public-key mode's 512), and whether it can sign, before the page is
+  // read.
   cmd.key.check_mac_size(cmd.TamMAC);
+  if (cmd.mode == 's') cmd.key.check_sign();
   return cmd;
 }
 
@@ -127,6 +144,7 @@ void verify(const KEY& key, const std::string& marked, int TamMAC, const std::st
     const VERIFICATION v = VerifyPage(std::move(p.img), key, TamMAC);
     if (!v.verified()) Refuse(v.verdict, v.reason);
     std::puts("AW VERIFIED: authentication watermark verified");
+    if (!v.signer.empty()) std::printf("Signed by: %s\n", v.signer.c_str());
     imagorix::IMPDOC out(reverted, doc);
     out.poe(v.page, p.res);
     out.fecha();
@@ -138,15 +156,23 @@ void verify(const KEY& key, const std::string& marked, int TamMAC, const std::st
   const DOCUMENTVERDICT d = VerifyDocument(doc, key, TamMAC, &out);
   if (!d.verified()) imagorix::erro(d.refusal());
   std::puts("AW VERIFIED: authentication watermark verified");
+  if (!key.fingerprint().empty()) std::printf("Signed by: %s\n", key.fingerprint().c_str());
   out.fecha();
+}
+
+void keygen(const std::string& name) {
+  const std::string fingerprint = KeyGen(name);
+  std::printf("Fingerprint: %s\n", fingerprint.c_str());
 }
 
 int run(int argc, char** argv) {
   const Command cmd = parse(argc, argv);
   if (cmd.mode == 's')
     sign(cmd.original, cmd.key, cmd.marked, cmd.TamMAC, cmd.m);
-  else
+  else if (cmd.mode == 'v')
     verify(cmd.key, cmd.marked, cmd.TamMAC, cmd.reverted);
+  else
+    keygen(cmd.name);
   return 0;
 }
 

@@ -7,11 +7,13 @@
 
 namespace kova {
 
-// A checked command line, with the defaults filled in. mode is 's' or 'v';
-// original is empty in verify mode and reverted in sign mode.
+// A checked command line, with the defaults filled in. mode is 's', 'v' or
+// 'k' (keygen, whose NAME is name); original is empty in verify mode and
+// reverted in sign mode.
 struct Command {
   char mode = 0;
   std::string original, marked, reverted;
+  std::string name;
   KEY key = KEY::Number(0);
   int TamMAC = 128;  // when not given, the key's default
   int m = 3;
@@ -32,10 +34,14 @@ Command parse(int argc, char** argv);
 // to marked.
 void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m);
 // Verify mode: reads marked as its file shows it, checks its MAC of TamMAC
-// bits against key and, when it matches, prints "AW VERIFIED: ..." and
+// bits against key and, when it matches, prints "AW VERIFIED: ..." (and,
+// in the public-key mode, "Signed by: " and the signer's fingerprint) and
 // writes the restored original to reverted; otherwise ends with the
 // refusal's line and writes nothing.
 void verify(const KEY& key, const std::string& marked, int TamMAC, const std::string& reverted);
+// keygen: writes the key pair name.key and name.pub and prints
+// "Fingerprint: " and the public key's fingerprint.
+void keygen(const std::string& name);
 
 // Runs the tool for this command line and returns the exit status of a
 // completed run (0); every error ends the process with status 1.

@@ -24,6 +24,12 @@ class KEYMODE {
   // a document of several pages carries its place (payload.h), and its code
   // covers it.
   virtual bool binds() const { return false; }
+  // Ends with the mode's own message when it cannot sign (a key that only
+  // verifies).
+  virtual void check_sign() const {}
+  // Who a verified page was signed by, as its key's holder would name it
+  // (a public key's fingerprint); empty when the mode names nobody.
+  virtual std::string signer() const { return {}; }
   // The T-bit code of img standing at place in its document, whose code
   // carriers are already blanked: '1' for a set bit.
   virtual std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const = 0;

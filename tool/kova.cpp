@@ -11,6 +11,7 @@
 #include "base/lenum.h"
 #include "image/mostrada.h"
 #include "keys/keyfile.h"
+#include "keys/keypair.h"
 #include "keys/number.h"
 #include "payload.h"
 #include "sign.h"
@@ -36,11 +37,22 @@ bool readkey(const char* s, int& key) {
 KEY KEY::Number(int key) { return KEY(std::make_shared<const NUMBERKEY>(key)); }
 
 KEY KEY::File(const std::string& path) {
+  if (auto pair = KEYPAIR::ReadFile(path)) return KEY(std::make_shared<const KEYPAIRKEY>(std::move(pair)));
   return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(path)));
 }
 
 KEY KEY::FileBytes(const void* bytes, std::size_t n, const std::string& name) {
+  if (KEYPAIR::IsKeyPairText(bytes, n))
+    return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Parse(bytes, n, name)));
   return KEY(std::make_shared<const KEYFILEKEY>(std::make_shared<const KEYFILE>(bytes, n, name)));
+}
+
+KEY KEY::PublicKey(const void* bytes, std::size_t n, const std::string& name) {
+  return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Public(bytes, n, name)));
+}
+
+KEY KEY::SecretKey(const void* seed, std::size_t n, const std::string& name) {
+  return KEY(std::make_shared<const KEYPAIRKEY>(KEYPAIR::Secret(seed, n, name)));
 }
 
 KEY KEY::Argument(const std::string& arg) {
@@ -77,6 +89,12 @@ std::vector<std::string> ForeignPages(const std::vector<PLACE>& places) {
   return out;
 }
 
+void KEY::check_sign() const { mode_->check_sign(); }
+
+std::string KEY::fingerprint() const { return mode_->signer(); }
+
+std::string KeyGen(const std::string& name) { return WriteKeyPair(name); }
+
 void CheckSignParameters(int mac_bits, int m) {
   // The payload has 5 bits for m - 2, and a MAC of no bits would vouch for
   // any image.
@@ -88,6 +106,7 @@ SIGNED SignPage(const IMGBIN& page, const KEY& key, const SIGNOPTIONS& o) {
   const int T = o.mac_bits == 0 ? key.default_mac_bits() : o.mac_bits;
   CheckSignParameters(T, o.m);
   key.check_mac_size(T);
+  key.check_sign();
   return Mark(page, key.mode(), T, o.m, o.progress, o.place);
 }
 
@@ -102,7 +121,10 @@ VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE
   v.reason = c.reason;
   v.bound = c.bound;
   v.signed_place = c.signed_place;
-  if (v.verified()) v.page = std::move(marked);
+  if (v.verified()) {
+    v.page = std::move(marked);
+    v.signer = key.fingerprint();
+  }
   return v;
 }
 

@@ -42,23 +42,38 @@ class KEY {
   // The default mode: a 32-bit number. Pages marked with it keep the layout
   // of every earlier version; its MAC is not cryptographically secure.
   static KEY Number(int key);
-  // The secure mode: a key file (a regular file of 32 bytes to 1 MiB whose
-  // bytes are not all one value). An unreadable or unsuitable file is an
-  // error ("Error: key file ...").
+  // A key file. One whose first line names a key pair file (written by
+  // KeyGen, "KOVA Ed25519 ...") selects the public-key mode: a secret key
+  // signs and verifies, a public key only verifies. Any other file selects
+  // the secure mode: a regular file of 32 bytes to 1 MiB whose bytes are not
+  // all one value. An unreadable or unsuitable file, a damaged key pair file
+  // and a secret key file that group or others may open are errors
+  // ("Error: ...", one line naming the file).
   static KEY File(const std::string& path);
-  // The secure mode with a key file's bytes already in memory; name stands
-  // for the key in messages.
+  // A key file's bytes already in memory, either kind; name stands for the
+  // key in messages.
   static KEY FileBytes(const void* bytes, std::size_t n, const std::string& name = "(in memory)");
-  // A key as the kova program takes it: "@PATH" names a key file, anything
-  // else must be a whole decimal number of 32 bits ("Error: secretkey
-  // reading" otherwise).
+  // The public-key mode from a public key's 32 bytes (it verifies only), or
+  // from a secret key's 32-byte seed (it signs and verifies).
+  static KEY PublicKey(const void* bytes, std::size_t n, const std::string& name = "(in memory)");
+  static KEY SecretKey(const void* seed, std::size_t n, const std::string& name = "(in memory)");
+  // A key as the kova program takes it: "@PATH" names a key file (File),
+  // anything else must be a whole decimal number of 32 bits ("Error:
+  // secretkey reading" otherwise).
   static KEY Argument(const std::string& arg);
 
   // Ends with the mode's message when it cannot carry a MAC of T bits (the
   // secure mode takes 128 to 512).
   void check_mac_size(int T) const;
-  // The MAC size used when none is given: 128.
+  // The MAC size used when none is given: 128, or the public-key mode's
+  // 512 (the only size it takes).
   int default_mac_bits() const;
+  // Ends with one line when the key cannot sign: a public key ("Error: a
+  // public key cannot sign: NAME").
+  void check_sign() const;
+  // The public key's fingerprint in the public-key mode ("1a2b 3c4d ...",
+  // 8 groups of 4 hex digits); empty in the other modes.
+  std::string fingerprint() const;
 
   const KEYMODE& mode() const { return *mode_; }
 
@@ -146,11 +161,15 @@ struct VERIFICATION {
   // otherwise. A document's pages must all carry one document identifier.
   bool bound = false;
   PLACE signed_place;
+  std::string signer;     // when verified in the public-key mode, the
+                          // signer's fingerprint; empty otherwise
   bool verified() const { return verdict == VERDICT::VERIFIED; }
 };
 
 // Verifies a marked page, as the page that stands at place in its document,
-// and when it verifies restores the original. mac_bits 0 is the key's
+// and when it verifies restores the original. The document's identifier is
+// the one the page carries, unless place names one (not all zeros), which
+// the page must then carry. mac_bits 0 is the key's
 // default. Errors: TamMAC negative, the key's bounds on TamMAC.
 VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 0, const PLACE& place = {});
 
@@ -161,6 +180,12 @@ VERIFICATION VerifyPage(imagorix::IMGBIN marked, const KEY& key, int mac_bits = 
 // an empty line: the identifier most pages carry, the first of them on a
 // tie, is the document's.
 std::vector<std::string> ForeignPages(const std::vector<PLACE>& places);
+// Writes a new key pair for the public-key mode: NAME.key, the secret key
+// (permissions 0600), and NAME.pub, the public key; gives the public key's
+// fingerprint. Either file existing already is refused before anything is
+// written ("Error: key file already exists: ..."), and a write that fails
+// leaves neither.
+std::string KeyGen(const std::string& name);
 
 // Reads a page to be verified, as its file shows it. A marked page is one
 // picture of pure black and white pixels: a file that shows grey levels,

@@ -1,6 +1,7 @@
 // The core of verifying: header, MAC, record and restoration.
 #include "verify.h"
 
+#include <array>
 #include <string>
 
 #include "base/erro.h"
@@ -55,6 +56,13 @@ CHECKED Check(IMGBIN& img, const KEYMODE& key, int T, const PLACE& place) {
     if (!c.bound || !key.matches(img, T, PLACE{}, stored)) return refused(VERDICT::MODIFIED, FailedMessage);
     c = CHECKED{};
     h.ext = 0;
+  }
+  // A caller that knows the document's identifier asks for it.
+  const bool named = place.document != std::array<unsigned char, 16>{};
+  if (named && c.signed_place.document != place.document) {
+    c.verdict = VERDICT::MISPLACED;
+    c.reason = c.bound ? "Error: taken from another document" : "Error: signed as a page on its own, not as a page of this document";
+    return c;
   }
   if (c.bound && (c.signed_place.page != place.page || c.signed_place.pages != place.pages)) {
     c.verdict = VERDICT::MISPLACED;

@@ -14,6 +14,7 @@
 
 #include "base/bitref.h"
 #include "base/erro.h"
+#include "keys/sodium.h"
 
 namespace kova {
 
@@ -31,31 +32,11 @@ constexpr unsigned char MacVersion = 1;
 constexpr unsigned char MacVersionDocument = 2;
 constexpr char OrderLabel[] = "KOVA carrier order v1";
 
-void init_sodium() {
-  if (sodium_init() < 0) erro("Error: the cryptographic library cannot start");
-}
-
 void put32(crypto_generichash_state& s, std::uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
   crypto_generichash_update(&s, b, 4);
 }
-
-// A file descriptor, closed however its holder ends.
-struct DESCRITOR {
-  int fd;
-  ~DESCRITOR() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-// A buffer of key material, cleared however its holder ends.
-struct SECRET {
-  std::vector<unsigned char> b;
-  ~SECRET() {
-    if (!b.empty()) sodium_memzero(b.data(), b.size());
-  }
-};
 
 }  // namespace
 
