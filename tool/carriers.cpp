@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/erro.h"
 #include "image/leimp.h"
@@ -119,7 +121,32 @@ VETOR<int> MakeVisTable() {
 }
 
 const VETOR<int>& VisTable() {
-  static const VETOR<int> vis = MakeVisTable();
+  // MakeVisTable's rule with each template as two 9-bit masks, its fixed
+  // cells and their colours: a pattern, all of whose cells are fixed,
+  // matches when it agrees on the template's fixed cells.
+  static const VETOR<int> vis = [] {
+    VETOR<IMGGRY> templates(maximo);
+    VETOR<int> scores(maximo);
+    int count = 0;
+    for (int i = 0; i < 15; ++i) AddVariants(templates, count, scores, 10 * (i + 1), BaseTemplate(i));
+    std::vector<unsigned> fixed(static_cast<std::size_t>(count), 0), white(fixed);
+    for (int t = 0; t < count; ++t)
+      for (int k = 0; k < 9; ++k) {
+        const imagorix::BYTE v = templates(t)(k / 3, k % 3);
+        if (v == 0 || v == 255) fixed[t] |= 1u << (8 - k);
+        if (v == 255) white[t] |= 1u << (8 - k);
+      }
+    VETOR<int> v(512);
+    for (unsigned code = 0; code < 512; ++code) {
+      v(code) = 512;
+      for (int t = 0; t < count; ++t)
+        if (((code ^ white[t]) & fixed[t]) == 0) {
+          v(code) = scores(t);
+          break;
+        }
+    }
+    return v;
+  }();
   return vis;
 }
 
@@ -169,19 +196,62 @@ VETOR<PONTOI4> SortBlocks(const IMGBIN& img, const VETOR<int>& vis, int key) {
 
 namespace {
 
-// The three pixels of a row from column c on, c highest; all three must lie
-// inside the row.
-inline unsigned three(const std::uint32_t* row, int c) {
-  const int word = c >> 5, shift = c & 31;
-  std::uint64_t w = std::uint64_t{row[word]} << 32;
-  if (shift > 29) w |= row[word + 1];
-  return static_cast<unsigned>((w >> (61 - shift)) & 7u);
+using imagorix::RANDOM;
+
+// a * b modulo 2^31 - 1, for a and b below it: 2^31 is 1 modulo 2^31 - 1,
+// so the high part of the product adds to the low part.
+inline std::uint32_t mulmod(std::uint32_t a, std::uint32_t b) {
+  const std::uint64_t x = std::uint64_t{a} * b;
+  std::uint32_t r = static_cast<std::uint32_t>((x & RANDOM::M) + (x >> 31));
+  if (r >= static_cast<std::uint32_t>(RANDOM::M)) r -= RANDOM::M;
+  return r;
+}
+
+// 64 pixels of a row from column c on, column c in the top bit; the words
+// past the row's end read as 0.
+inline std::uint64_t window64(const std::uint32_t* row, int wpr, int c) {
+  const int i = c >> 5, s = c & 31;
+  const std::uint64_t w1 = i + 1 < wpr ? row[i + 1] : 0;
+  std::uint64_t x = std::uint64_t{row[i]} << 32 | w1;
+  if (s) x = x << s | (i + 2 < wpr ? row[i + 2] : 0u) >> (32 - s);
+  return x;
+}
+
+// A 64-pixel window holds 21 whole blocks, in its top 63 bits; block j's
+// three columns are bits 63 - 3j ... 61 - 3j.
+constexpr int PerWindow = 21;
+constexpr std::uint64_t Top63 = ~std::uint64_t{0} << 1;
+// The centre column of each of the 21 blocks.
+constexpr std::uint64_t Centres = [] {
+  std::uint64_t m = 0;
+  for (int j = 0; j < PerWindow; ++j) m |= std::uint64_t{1} << (62 - 3 * j);
+  return m;
+}();
+
+// Sorts entries by class and rank, keeping equal ones in the order given
+// (index order): least significant digits first, 11 bits of the rank at a
+// time, then the class; a digit all entries share is passed over.
+void sort_entries(std::vector<std::uint64_t>& w, int rank_bits, int field) {
+  std::vector<std::uint64_t> tmp(w.size());
+  std::vector<std::uint32_t> count;
+  const auto pass = [&](int shift, int bits) {
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    count.assign((std::size_t{1} << bits) + 1, 0);
+    for (std::uint64_t x : w) ++count[((x >> shift) & mask) + 1];
+    for (std::uint32_t c : count)
+      if (c == w.size()) return;
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (std::uint64_t x : w) tmp[count[(x >> shift) & mask]++] = x;
+    w.swap(tmp);
+  };
+  for (int s = 0; s < rank_bits; s += 11) pass(field + s, std::min(11, rank_bits - s));
+  pass(2 * field, 64 - 2 * field);
 }
 
 }  // namespace
 
-CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key)
-    : img_(img), bpr_(img.nc() / 3) {
+CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
+    : img_(img), bpr_(img.nc() / 3), stretch_(stretch > 8 ? stretch : 8) {
   const int bpc = img.nl() / 3;
   nb_ = img.nl() < 3 || img.nc() < 3 ? 0 : bpc * bpr_;
   if (nb_ <= 0) {
@@ -198,82 +268,165 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key)
   }
   std::sort(sorted, sorted + 512);
   const int classes = static_cast<int>(std::unique(sorted, sorted + 512) - sorted);
+  std::uint8_t class_of[512];
   for (int code = 0; code < 512; ++code) {
     klass[code] = static_cast<int>(std::lower_bound(sorted, sorted + classes, pair[code]) - sorted);
     class_vis_[klass[code]] = pair[code].first;
     class_black_[klass[code]] = pair[code].second;
+    class_of[code] = static_cast<std::uint8_t>(klass[code]);
   }
   if (classes > 255) imagorix::erro("Error: too many block classes");
 
-  // First pass: the class of every block, and how many blocks each class has.
-  std::unique_ptr<std::uint8_t[]> block_class(new std::uint8_t[static_cast<std::size_t>(nb_)]);
-  std::vector<int> start(static_cast<std::size_t>(classes) + 1, 0);
+  // The class of every block, and how many blocks each class has. A window
+  // whose 21 blocks have all-white (or all-black) neighbours is counted
+  // whole; that is most of a page of text.
+  class_.reset(new std::uint8_t[static_cast<std::size_t>(nb_)]);
+  std::uint8_t* const cls = class_.get();
+  std::vector<int> count(static_cast<std::size_t>(classes) + 1, 0);
+  const std::uint8_t white = class_of[511], black = class_of[0];
+  const int wpr = img.wpr(), width = 3 * bpr_;
   for (int bi = 0, k = 0; bi < bpc; ++bi) {
     const std::uint32_t *r0 = img.row(3 * bi), *r1 = img.row(3 * bi + 1), *r2 = img.row(3 * bi + 2);
-    for (int c = 0; c < 3 * bpr_; c += 3, ++k) {
-      const unsigned code = three(r0, c) << 6 | three(r1, c) << 3 | three(r2, c);
-      const int cl = klass[code];
-      block_class[k] = static_cast<std::uint8_t>(cl);
-      ++start[static_cast<std::size_t>(cl) + 1];
+    for (int c = 0; c < width; c += 3 * PerWindow) {
+      const std::uint64_t a = window64(r0, wpr, c), b = window64(r1, wpr, c), d = window64(r2, wpr, c);
+      const int m = std::min(PerWindow, (width - c) / 3);
+      if (m == PerWindow) {
+        if ((a & (b | Centres) & d) >= Top63) {
+          std::memset(cls + k, white, PerWindow);
+          count[white] += PerWindow;
+          k += PerWindow;
+          continue;
+        }
+        if (((a | (b & ~Centres) | d) & Top63) == 0) {
+          std::memset(cls + k, black, PerWindow);
+          count[black] += PerWindow;
+          k += PerWindow;
+          continue;
+        }
+      }
+      for (int j = 0, s = 61; j < m; ++j, s -= 3, ++k) {
+        const unsigned code = static_cast<unsigned>((a >> s & 7) << 6 | (b >> s & 7) << 3 | (d >> s & 7));
+        const std::uint8_t cl = class_of[code];
+        cls[k] = cl;
+        ++count[cl];
+      }
     }
   }
-  for (int cl = 0; cl < classes; ++cl) start[cl + 1] += start[cl];
-  group_end_.assign(start.begin() + 1, start.end());
+  start_.assign(static_cast<std::size_t>(classes) + 1, 0);
+  for (int cl = 0; cl < classes; ++cl) start_[cl + 1] = start_[cl] + count[cl];
 
-  // Second pass, in index order: one keyed rank per block, and the block's
-  // word into its class's group (within a group, still in index order).
-  words_.reset(new std::uint64_t[static_cast<std::size_t>(nb_)]);
-  imagorix::rnd.seed(key);
-  for (int k = 0; k < nb_; ++k) {
-    const int cl = block_class[k];
-    const auto rank = static_cast<std::uint64_t>(imagorix::rnd.next() % nb_);
-    words_[start[cl]++] = std::uint64_t(cl) << (2 * FIELD) | rank << FIELD | std::uint64_t(k);
+  // The key's draws: block k's is the first one times 16807^k.
+  const std::uint32_t first = static_cast<std::uint32_t>(RANDOM(key).next());
+  power_[0] = 1;
+  for (int i = 1; i < 256; ++i) power_[i] = mulmod(power_[i - 1], RANDOM::A);
+  const std::uint32_t step = mulmod(power_[255], RANDOM::A);
+  base_.resize(static_cast<std::size_t>(nb_ / 256) + 1);
+  base_[0] = first;
+  for (std::size_t j = 1; j < base_.size(); ++j) base_[j] = mulmod(base_[j - 1], step);
+  modnb_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(nb_) + 1;
+}
+
+// The draw reduced modulo nb by a product instead of a division: with
+// modnb_ = ceil(2^64 / nb), the high word of (modnb_ * x mod 2^64) * nb is
+// x mod nb for every 32-bit x.
+std::uint32_t CARRIERS::rank(int k) const {
+  const std::uint32_t x = mulmod(base_[static_cast<std::size_t>(k) >> 8], power_[k & 255]);
+  const std::uint64_t low = modnb_ * x;
+  const std::uint64_t hi = (low >> 32) * static_cast<std::uint64_t>(nb_);
+  const std::uint64_t lo = (low & 0xFFFFFFFFu) * static_cast<std::uint64_t>(nb_);
+  return static_cast<std::uint32_t>((hi + (lo >> 32)) >> 32);
+}
+
+void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1) const {
+  ++passes_;
+  std::vector<std::uint64_t>& out = s.words;
+  out.clear();
+  int below = 0;
+  const unsigned span = static_cast<unsigned>(c1 - c0);
+  const std::uint8_t* const cls = class_.get();
+  constexpr int CHUNK = 32;
+  for (int k0 = 0; k0 < nb_; k0 += CHUNK) {
+    const int k1 = std::min(nb_, k0 + CHUNK);
+    // Classes below c0 wrap round to large values: there are at most 256.
+    unsigned any = 0;
+    for (int k = k0; k < k1; ++k) any |= static_cast<std::uint8_t>(cls[k] - c0) <= span;
+    if (!any) continue;
+    for (int k = k0; k < k1; ++k) {
+      const unsigned d = static_cast<std::uint8_t>(cls[k] - c0);
+      if (d > span) continue;
+      const std::uint32_t r = rank(k);
+      if (d == 0 && r < r0) {
+        ++below;
+        continue;
+      }
+      if (d == span && r >= r1) continue;
+      out.push_back(std::uint64_t{cls[k]} << (2 * FIELD) | std::uint64_t{r} << FIELD | std::uint64_t(k));
+    }
   }
+  sort_entries(out, std::bit_width(static_cast<unsigned>(nb_ - 1)), FIELD);
+  s.first = start_[c0] + below;
+  s.c1 = c1;
+  s.r1 = r1;
+}
+
+// The stretch holding p: from about stretch_ / 8 positions before p to
+// stretch_ after, its bounds estimated from the class counts, the ranks
+// being spread evenly over 0 ... nb-1. When the estimate misses p (it
+// hardly can), the margins grow until the bounds take in p's whole class.
+// Positions read one after the other (the search's) go on from where the
+// last stretch ended, in stretches twice as long each time up to 4 times
+// the first, so that a long walk takes few passes.
+const CARRIERS::STRETCH& CARRIERS::make(int p) const {
+  const auto class_of = [&](std::int64_t q) {
+    return static_cast<int>(std::upper_bound(start_.begin() + 1, start_.end(), q) - start_.begin()) - 1;
+  };
+  // The rank below which about q entries of class c lie.
+  const auto rank_at = [&](int c, std::int64_t q) { return q * nb_ / (start_[c + 1] - start_[c]); };
+  // The upper bound for positions up to hi - 1.
+  const auto upper = [&](std::int64_t hi, int& c1, std::int64_t& r1) {
+    hi = std::min<std::int64_t>(hi, nb_);
+    c1 = class_of(hi - 1);
+    r1 = hi == start_[c1 + 1] ? nb_ : rank_at(c1, hi - start_[c1]) + 1;
+  };
+  STRETCH s;
+  int c1;
+  std::int64_t r1;
+  const STRETCH& l = kept_[last_];
+  const std::int64_t got = static_cast<std::int64_t>(l.words.size());
+  if (got > 0 && p == l.first + got) {
+    upper(p + std::min<std::int64_t>(2 * got, 4LL * stretch_), c1, r1);
+    pick(s, l.c1, l.r1, c1, r1);
+  }
+  for (std::int64_t back = stretch_ / 8, ahead = stretch_ - back; !s.holds(p); back *= 4, ahead *= 4) {
+    const std::int64_t lo = std::max<std::int64_t>(0, p - back);
+    const int c0 = class_of(lo);
+    const std::int64_t r0 = lo == start_[c0] ? 0 : rank_at(c0, lo - start_[c0]);
+    upper(p + 1 + ahead, c1, r1);
+    pick(s, c0, r0, c1, r1);
+  }
+  // The stretch of position 0 stays; of the others, the one asked for
+  // longest ago goes.
+  int slot = 0;
+  if (s.first != 0 || kept_[0].holds(0)) slot = kept_[1].used <= kept_[2].used ? 1 : 2;
+  kept_[slot] = std::move(s);
+  kept_[slot].used = ++clock_;
+  last_ = slot;
+  return kept_[slot];
 }
 
 std::uint64_t CARRIERS::word(int p) const {
   if (p < 0 || p >= nb_) imagorix::erro(IndexMessage);
-  if (p >= sorted_) sort_to(p);
-  return words_[p];
-}
-
-// Extends the sorted prefix past p. Within a group the words differ only in
-// rank and index, so ordering the words orders the entries. Small remainders
-// are sorted whole. In a large group the next stretch (at least as long as
-// what is already sorted there) is split off and sorted: the keyed ranks are
-// spread evenly over 0 ... nb-1, so one partition by a rank threshold
-// usually splits off about the right number of words, far cheaper than a
-// selection; when it does not, a selection does.
-void CARRIERS::sort_to(int p) const {
-  constexpr int SMALL = 4096;
-  std::uint64_t* const w = words_.get();
-  const auto rank = [](std::uint64_t x) { return (x >> FIELD) & ((std::uint64_t{1} << FIELD) - 1); };
-  while (sorted_ <= p) {
-    while (group_end_[group_] <= sorted_) ++group_;
-    const int begin = group_ == 0 ? 0 : group_end_[group_ - 1];
-    const int end = group_end_[group_];
-    int upto = end;
-    if (end - sorted_ > SMALL) {
-      const int need = p + 1 - sorted_;
-      const int want = std::max({need, SMALL, sorted_ - begin});
-      // Every word left has a rank no lower than the last one sorted.
-      const std::uint64_t lo = sorted_ > begin ? rank(w[sorted_ - 1]) : 0;
-      const std::uint64_t span = static_cast<std::uint64_t>(nb_) - lo;
-      const std::uint64_t thr =
-          lo + span * (static_cast<std::uint64_t>(want) + want / 4) / static_cast<std::uint64_t>(end - sorted_) + 1;
-      std::uint64_t* const mid =
-          std::partition(w + sorted_, w + end, [&](std::uint64_t x) { return rank(x) < thr; });
-      const int got = static_cast<int>(mid - (w + sorted_));
-      if (got >= need && got <= 4 * want) {
-        upto = sorted_ + got;
-      } else {
-        upto = std::min(end, sorted_ + want);
-        if (upto < end) std::nth_element(w + sorted_, w + upto, w + end);
-      }
+  const STRETCH& l = kept_[last_];
+  if (l.holds(p)) return l.words[static_cast<std::size_t>(p - l.first)];
+  for (int i = 0; i < 3; ++i) {
+    if (kept_[i].holds(p)) {
+      last_ = i;
+      kept_[i].used = ++clock_;
+      return kept_[i].words[static_cast<std::size_t>(p - kept_[i].first)];
     }
-    std::sort(w + sorted_, w + upto);
-    sorted_ = upto;
   }
+  const STRETCH& s = make(p);
+  return s.words[static_cast<std::size_t>(p - s.first)];
 }
 
 PONTOI4 CARRIERS::entry(int p) const {

@@ -265,3 +265,68 @@ TEST(Blocks, CarrierOrderIsThePlainSortedList) {
     }
   }
 }
+
+TEST(VisTable, KeptTableIsMakeVisTables) {
+  const VETOR<int> want = MakeVisTable();
+  const VETOR<int>& got = VisTable();
+  ASSERT_EQ(got.n(), 512);
+  for (int code = 0; code < 512; ++code) EXPECT_EQ(got(code), want(code)) << code;
+}
+
+// The list is made in stretches of a few positions here, so that these
+// pages need many, each found from its bounds: forwards, backwards, far
+// jumps and back to the start, every entry must be the plain sort's. The
+// pages have large white or black areas (whole windows of 21 blocks alike)
+// and widths that end windows and words anywhere.
+TEST(Blocks, StretchesOfTheListAreThePlainSortedList) {
+  const VETOR<int> vis = MakeVisTable();
+  IMGBIN black(96, 400, 0);
+  for (int i = 0; i < 40; ++i) black.set(7 * i % 96, 13 * i % 400, true);
+  struct Case {
+    const char* name;
+    IMGBIN img;
+    int key, stretch;
+  };
+  const Case cases[] = {
+      {"text", pages::Text(150, 389, 4), 31, 64},
+      {"noise", pages::Noise(99, 130, 8, 70), -77, 40},
+      {"mostly white", pages::Noise(210, 254, 2, 99), 5, 16},
+      {"black", black, 2024, 100},
+      {"one stretch", pages::Text(90, 97, 6), 8, CARRIERS::Stretch},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    IMGBIN img = t.img;
+    const VETOR<PONTOI4> want = SortBlocks(img, vis, t.key);
+    const int nb = want.n();
+    std::mt19937 gen(3);
+    std::vector<int> order;
+    for (int p = 0; p < nb; ++p) order.push_back(p);
+    for (int p = nb - 1; p >= 0; p -= 3) order.push_back(p);
+    for (int i = 0; i < 200; ++i) order.push_back(static_cast<int>(gen() % nb));
+    order.push_back(0);
+    const CARRIERS car(img, vis, t.key, t.stretch);
+    for (int p : order) ASSERT_EQ(car.entry(p), want(p)) << p;
+    if (t.stretch < nb) {
+      EXPECT_GT(car.passes(), nb / t.stretch / 4);
+    } else {
+      EXPECT_EQ(car.passes(), 1);
+    }
+  }
+}
+
+// The positions a verifier reads: the first sixteen, then a stretch far
+// along. Each takes one pass over the blocks when the stretch is ample, and
+// reading them again takes none.
+TEST(Blocks, FarPositionsTakeOnePass) {
+  const VETOR<int> vis = MakeVisTable();
+  IMGBIN img = pages::Text(300, 300, 9);
+  const VETOR<PONTOI4> want = SortBlocks(img, vis, 12);
+  const CARRIERS car(img, vis, 12, 512);
+  for (int p = 0; p < 16; ++p) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 1);
+  for (int p = 6000; p < 6200; ++p) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 2);
+  for (int p : {3, 6100, 15, 6001}) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 2);
+}
