@@ -283,6 +283,7 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
   class_.reset(new std::uint8_t[static_cast<std::size_t>(nb_)]);
   std::uint8_t* const cls = class_.get();
   std::vector<int> count(static_cast<std::size_t>(classes) + 1, 0);
+  int tally[2][256] = {};
   const std::uint8_t white = class_of[511], black = class_of[0];
   const int wpr = img.wpr(), width = 3 * bpr_;
   for (int bi = 0, k = 0; bi < bpc; ++bi) {
@@ -304,6 +305,22 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
           continue;
         }
       }
+      if (m == PerWindow) {
+        // The same with every shift known: the block's three rows go
+        // straight to their places in the code. Two tallies, so that
+        // neighbouring blocks of one class do not wait on each other.
+#pragma GCC unroll 21
+        for (int j = 0; j < PerWindow; ++j) {
+          const int s = 61 - 3 * j;
+          const auto at = [](std::uint64_t x, int by) { return by >= 0 ? x >> by : x << -by; };
+          const unsigned code = static_cast<unsigned>((at(a, s - 6) & 0x1C0) | (at(b, s - 3) & 0x38) | (d >> s & 7));
+          const std::uint8_t cl = class_of[code];
+          cls[k + j] = cl;
+          ++tally[j & 1][cl];
+        }
+        k += PerWindow;
+        continue;
+      }
       for (int j = 0, s = 61; j < m; ++j, s -= 3, ++k) {
         const unsigned code = static_cast<unsigned>((a >> s & 7) << 6 | (b >> s & 7) << 3 | (d >> s & 7));
         const std::uint8_t cl = class_of[code];
@@ -313,7 +330,7 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
     }
   }
   start_.assign(static_cast<std::size_t>(classes) + 1, 0);
-  for (int cl = 0; cl < classes; ++cl) start_[cl + 1] = start_[cl] + count[cl];
+  for (int cl = 0; cl < classes; ++cl) start_[cl + 1] = start_[cl] + count[cl] + tally[0][cl] + tally[1][cl];
 
   // The key's draws: block k's is the first one times 16807^k.
   const std::uint32_t first = static_cast<std::uint32_t>(RANDOM(key).next());
@@ -326,47 +343,137 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
   modnb_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(nb_) + 1;
 }
 
-// The draw reduced modulo nb by a product instead of a division: with
-// modnb_ = ceil(2^64 / nb), the high word of (modnb_ * x mod 2^64) * nb is
-// x mod nb for every 32-bit x.
-std::uint32_t CARRIERS::rank(int k) const {
-  const std::uint32_t x = mulmod(base_[static_cast<std::size_t>(k) >> 8], power_[k & 255]);
-  const std::uint64_t low = modnb_ * x;
-  const std::uint64_t hi = (low >> 32) * static_cast<std::uint64_t>(nb_);
-  const std::uint64_t lo = (low & 0xFFFFFFFFu) * static_cast<std::uint64_t>(nb_);
-  return static_cast<std::uint32_t>((hi + (lo >> 32)) >> 32);
+// The draw of block k, before reduction modulo nb.
+std::uint32_t CARRIERS::draw(int k) const {
+  return mulmod(base_[static_cast<std::size_t>(k) >> 8], power_[k & 255]);
 }
+
+// x mod nb by products instead of a division: with modnb_ = ceil(2^64 / nb)
+// and f = modnb_ * x mod 2^64, x mod nb is the high word of f * nb, for
+// every 32-bit x. Being floor(f * nb / 2^64), it grows with f, so comparing
+// f with ceil(r * 2^64 / nb) tells whether it lies below r without the
+// second product.
+namespace {
+__extension__ typedef unsigned __int128 U128;
+}
+
+namespace {
+
+// What a pass keeps of a run of blocks: classes c0 ... c0 + span, and in
+// class c0 + lo_class only those whose f (see above) is lo_f or more, in
+// class c0 + hi_class only those whose f is below hi_f. A bound that takes
+// a whole class has a class number no block has (256).
+struct BOUNDS {
+  unsigned c0, span, lo_class, hi_class;
+  std::uint64_t lo_f, hi_f, modnb;
+};
+
+// For the blocks of one run of up to 256 (sharing one base draw): f of
+// each, whether it is kept (keep[i]), and how many of class c0 lie below
+// the lower bound, returned. Written without branches, so that the
+// compiler can work on several blocks at once.
+[[gnu::always_inline]] inline int flag_run(const std::uint8_t* __restrict cls, int n, std::uint32_t base,
+                                          const std::uint32_t* __restrict power, const BOUNDS& b,
+                                          std::uint64_t* __restrict f, std::uint8_t* __restrict keep) {
+  int below = 0;
+  // modnb * r in 32-bit products (r < 2^31), which vector units have.
+  const std::uint32_t mlo = static_cast<std::uint32_t>(b.modnb), mhi = static_cast<std::uint32_t>(b.modnb >> 32);
+  const unsigned c0 = b.c0, span = b.span, lo_class = b.lo_class, hi_class = b.hi_class;
+  const std::uint64_t lo_f = b.lo_f, hi_f = b.hi_f;
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t x = std::uint64_t{base} * power[i];
+    std::uint32_t r = static_cast<std::uint32_t>((x & RANDOM::M) + (x >> 31));
+    r = r >= static_cast<std::uint32_t>(RANDOM::M) ? r - RANDOM::M : r;
+    const std::uint64_t fi = std::uint64_t{mlo} * r + (std::uint64_t{mhi * r} << 32);
+    const unsigned d = static_cast<std::uint8_t>(cls[i] - c0);
+    const bool low = d == lo_class && fi < lo_f;
+    const bool high = d == hi_class && fi >= hi_f;
+    keep[i] = static_cast<std::uint8_t>(d <= span && !low && !high);
+    below += low;
+    f[i] = fi;
+  }
+  return below;
+}
+
+int flag_run_plain(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power,
+                   const BOUNDS& b, std::uint64_t* f, std::uint8_t* keep) {
+  return flag_run(cls, n, base, power, b, f, keep);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same built for AVX2, four blocks at a time, where the processor has it.
+[[gnu::target("avx2")]] int flag_run_avx2(const std::uint8_t* cls, int n, std::uint32_t base,
+                                         const std::uint32_t* power, const BOUNDS& b, std::uint64_t* f,
+                                         std::uint8_t* keep) {
+  return flag_run(cls, n, base, power, b, f, keep);
+}
+#endif
+
+using FLAG_RUN = int (*)(const std::uint8_t*, int, std::uint32_t, const std::uint32_t*, const BOUNDS&,
+                         std::uint64_t*, std::uint8_t*);
+
+FLAG_RUN flag_run_here() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) return flag_run_avx2;
+#endif
+  return flag_run_plain;
+}
+
+}  // namespace
 
 void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1) const {
   ++passes_;
   std::vector<std::uint64_t>& out = s.words;
   out.clear();
+  // f's rank lies below r when f < ceil(r * 2^64 / nb), as above.
+  const auto bound = [&](std::int64_t r) {
+    return static_cast<std::uint64_t>(((static_cast<U128>(r) << 64) + static_cast<unsigned>(nb_) - 1) /
+                                      static_cast<unsigned>(nb_));
+  };
+  // A lower bound past the whole of class c0 is the start of the next.
+  while (r0 >= nb_ && c0 <= c1) {
+    ++c0;
+    r0 = 0;
+  }
+  s.c1 = c1;
+  s.r1 = r1;
+  s.first = start_[c0];
+  if (c0 > c1) return;
   int below = 0;
-  const unsigned span = static_cast<unsigned>(c1 - c0);
+  BOUNDS b;
+  b.c0 = static_cast<unsigned>(c0);
+  b.span = static_cast<unsigned>(c1 - c0);
+  b.lo_class = r0 > 0 ? 0u : 256u;
+  b.lo_f = r0 > 0 ? bound(r0) : 0;
+  b.hi_class = r1 < nb_ ? b.span : 256u;
+  b.hi_f = r1 <= 0 ? 0 : r1 < nb_ ? bound(r1) : 0;
+  b.modnb = modnb_;
+  static const FLAG_RUN flag = flag_run_here();
+
   const std::uint8_t* const cls = class_.get();
-  constexpr int CHUNK = 32;
-  for (int k0 = 0; k0 < nb_; k0 += CHUNK) {
-    const int k1 = std::min(nb_, k0 + CHUNK);
+  std::uint64_t f[256];
+  std::uint8_t keep[256];
+  for (int k0 = 0; k0 < nb_; k0 += 256) {
+    const int n = std::min(nb_ - k0, 256);
+    // Most runs of a page of text hold no block of the classes wanted.
     // Classes below c0 wrap round to large values: there are at most 256.
     unsigned any = 0;
-    for (int k = k0; k < k1; ++k) any |= static_cast<std::uint8_t>(cls[k] - c0) <= span;
+    for (int i = 0; i < n; ++i) any |= static_cast<std::uint8_t>(cls[k0 + i] - b.c0) <= b.span;
     if (!any) continue;
-    for (int k = k0; k < k1; ++k) {
-      const unsigned d = static_cast<std::uint8_t>(cls[k] - c0);
-      if (d > span) continue;
-      const std::uint32_t r = rank(k);
-      if (d == 0 && r < r0) {
-        ++below;
-        continue;
+    below += flag(cls + k0, n, base_[static_cast<std::size_t>(k0 >> 8)], power_, b, f, keep);
+    for (int i = 0; i < n; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, keep + i, 8);  // n is 256 but for the last run, and keep has room
+      if (!eight) continue;
+      for (int j = i; j < std::min(n, i + 8); ++j) {
+        if (!keep[j]) continue;
+        const auto r = static_cast<std::uint64_t>((static_cast<U128>(f[j]) * static_cast<std::uint64_t>(nb_)) >> 64);
+        out.push_back(std::uint64_t{cls[k0 + j]} << (2 * FIELD) | r << FIELD | std::uint64_t(k0 + j));
       }
-      if (d == span && r >= r1) continue;
-      out.push_back(std::uint64_t{cls[k]} << (2 * FIELD) | std::uint64_t{r} << FIELD | std::uint64_t(k));
     }
   }
   sort_entries(out, std::bit_width(static_cast<unsigned>(nb_ - 1)), FIELD);
-  s.first = start_[c0] + below;
-  s.c1 = c1;
-  s.r1 = r1;
+  s.first += below;
 }
 
 // The stretch holding p: from about stretch_ / 8 positions before p to

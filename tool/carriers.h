@@ -153,7 +153,8 @@ class CARRIERS {
   // The entries whose (class, rank) lies from (c0, r0) up to but not
   // including (c1, r1), sorted, into s; s.first is where they begin.
   void pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1) const;
-  std::uint32_t rank(int k) const;
+  // Block k's draw of the key's sequence, before reduction modulo nb.
+  std::uint32_t draw(int k) const;
 
   IMGBIN& img_;
   int bpr_ = 0;  // blocks per row
