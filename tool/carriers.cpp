@@ -357,16 +357,9 @@ namespace {
 __extension__ typedef unsigned __int128 U128;
 }
 
-namespace {
+namespace detail {
 
-// What a pass keeps of a run of blocks: classes c0 ... c0 + span, and in
-// class c0 + lo_class only those whose f (see above) is lo_f or more, in
-// class c0 + hi_class only those whose f is below hi_f. A bound that takes
-// a whole class has a class number no block has (256).
-struct BOUNDS {
-  unsigned c0, span, lo_class, hi_class;
-  std::uint64_t lo_f, hi_f, modnb;
-};
+namespace {
 
 // For the blocks of one run of up to 256 (sharing one base draw): f of
 // each, whether it is kept (keep[i]), and how many of class c0 lie below
@@ -395,13 +388,14 @@ struct BOUNDS {
   return below;
 }
 
-int flag_run_plain(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power,
-                   const BOUNDS& b, std::uint64_t* f, std::uint8_t* keep) {
+}  // namespace
+
+int FlagRunPlain(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power, const BOUNDS& b,
+                 std::uint64_t* f, std::uint8_t* keep) {
   return flag_run(cls, n, base, power, b, f, keep);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same built for AVX2, four blocks at a time, where the processor has it.
 [[gnu::target("avx2")]] int flag_run_avx2(const std::uint8_t* cls, int n, std::uint32_t base,
                                          const std::uint32_t* power, const BOUNDS& b, std::uint64_t* f,
                                          std::uint8_t* keep) {
@@ -409,17 +403,14 @@ int flag_run_plain(const std::uint8_t* cls, int n, std::uint32_t base, const std
 }
 #endif
 
-using FLAG_RUN = int (*)(const std::uint8_t*, int, std::uint32_t, const std::uint32_t*, const BOUNDS&,
-                         std::uint64_t*, std::uint8_t*);
-
-FLAG_RUN flag_run_here() {
+FLAG_RUN FlagRunWide() {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (__builtin_cpu_supports("avx2")) return flag_run_avx2;
 #endif
-  return flag_run_plain;
+  return nullptr;
 }
 
-}  // namespace
+}  // namespace detail
 
 void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1) const {
   ++passes_;
@@ -440,7 +431,7 @@ void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1
   s.first = start_[c0];
   if (c0 > c1) return;
   int below = 0;
-  BOUNDS b;
+  detail::BOUNDS b;
   b.c0 = static_cast<unsigned>(c0);
   b.span = static_cast<unsigned>(c1 - c0);
   b.lo_class = r0 > 0 ? 0u : 256u;
@@ -448,7 +439,7 @@ void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1
   b.hi_class = r1 < nb_ ? b.span : 256u;
   b.hi_f = r1 <= 0 ? 0 : r1 < nb_ ? bound(r1) : 0;
   b.modnb = modnb_;
-  static const FLAG_RUN flag = flag_run_here();
+  static const detail::FLAG_RUN flag = detail::FlagRunWide() ? detail::FlagRunWide() : detail::FlagRunPlain;
 
   const std::uint8_t* const cls = class_.get();
   std::uint64_t f[256];

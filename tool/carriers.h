@@ -85,6 +85,31 @@ inline bool RestoredCentre(char bit, int z) { return bit == '1' ? !Predicted(z) 
 // no whole block gives an empty list. CARRIERS gives the same order faster.
 VETOR<PONTOI4> SortBlocks(const IMGBIN& img, const VETOR<int>& vis, int key);
 
+namespace detail {
+
+// What a pass over the blocks keeps of a run of them: classes c0 ... c0 +
+// span, and in class c0 + lo_class only those whose reduced draw f (see
+// CARRIERS) is lo_f or more, in class c0 + hi_class only those whose f is
+// below hi_f. A bound that takes a whole class has a class number no block
+// has (256).
+struct BOUNDS {
+  unsigned c0, span, lo_class, hi_class;
+  std::uint64_t lo_f, hi_f, modnb;
+};
+
+// For the n <= 256 blocks of one run, of classes cls[0 ... n-1], whose draws
+// are base * power[i] modulo 2^31 - 1: f[i] = modnb * draw mod 2^64, keep[i]
+// 1 for the blocks kept, and how many blocks of class c0 lie below the lower
+// bound, returned. FlagRunWide is the same worked out four blocks at a time,
+// or null where the processor cannot.
+using FLAG_RUN = int (*)(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power,
+                         const BOUNDS& b, std::uint64_t* f, std::uint8_t* keep);
+int FlagRunPlain(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power, const BOUNDS& b,
+                 std::uint64_t* f, std::uint8_t* keep);
+FLAG_RUN FlagRunWide();
+
+}  // namespace detail
+
 // The carriers of an image: position p is the centre of the block of entry p
 // of the sorted block list. Positions are checked against the list, so a
 // position past the last block ends the program with the list's index

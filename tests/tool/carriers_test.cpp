@@ -330,3 +330,58 @@ TEST(Blocks, FarPositionsTakeOnePass) {
   for (int p : {3, 6100, 15, 6001}) ASSERT_EQ(car.entry(p), want(p));
   EXPECT_EQ(car.passes(), 2);
 }
+
+// The run routine worked out several blocks at a time against the plain
+// one, and both against the definition: draw = base * power mod 2^31 - 1,
+// f = modnb * draw, f's rank the high word of f * nb, bounds on classes and
+// on f. Bounds of every kind: whole classes, a class cut at both ends, none.
+TEST(Blocks, RunsOfBlocksWorkedOutWideAreThePlainOnes) {
+  using kova::detail::BOUNDS;
+  std::mt19937 gen(17);
+  const std::uint32_t M = imagorix::RANDOM::M;
+  std::vector<std::uint32_t> power(256);
+  for (auto& p : power) p = gen() % M;
+  std::vector<std::uint8_t> cls(256);
+  const kova::detail::FLAG_RUN wide = kova::detail::FlagRunWide();
+  int checked = 0;
+  for (int t = 0; t < 300; ++t) {
+    for (auto& c : cls) c = static_cast<std::uint8_t>(gen() % 6 + (t % 7 == 0 ? 250 : 0));
+    const int nb = 1 + static_cast<int>(gen() % (1u << (1 + t % 27)));
+    BOUNDS b;
+    b.c0 = gen() % 4;
+    b.span = gen() % 3;
+    b.lo_class = t % 3 ? 0u : 256u;
+    b.hi_class = t % 5 ? b.span : 256u;
+    b.modnb = ~std::uint64_t{0} / static_cast<std::uint64_t>(nb) + 1;
+    b.lo_f = (std::uint64_t{gen()} << 32 | gen());
+    b.hi_f = t % 11 ? (std::uint64_t{gen()} << 32 | gen()) : 0;
+    const int n = t % 4 ? 256 : static_cast<int>(gen() % 256) + 1;
+    const std::uint32_t base = t % 13 ? gen() % M : 0;
+    std::uint64_t f1[256], f2[256];
+    std::uint8_t k1[256], k2[256];
+    const int below = kova::detail::FlagRunPlain(cls.data(), n, base, power.data(), b, f1, k1);
+    int want_below = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t draw = std::uint64_t{base} * power[i] % M;
+      const std::uint64_t f = b.modnb * draw;
+      ASSERT_EQ(f1[i], f);
+      // The rank the tool takes from f is the draw modulo nb.
+      const std::uint64_t high_word = ((f >> 32) * nb + ((f & 0xFFFFFFFFu) * nb >> 32)) >> 32;
+      ASSERT_EQ(high_word, draw % nb);
+      const unsigned d = static_cast<std::uint8_t>(cls[i] - b.c0);
+      const bool low = d == b.lo_class && f < b.lo_f, high = d == b.hi_class && f >= b.hi_f;
+      ASSERT_EQ(k1[i], d <= b.span && !low && !high) << i;
+      want_below += low;
+    }
+    ASSERT_EQ(below, want_below);
+    if (!wide) continue;
+    ASSERT_EQ(wide(cls.data(), n, base, power.data(), b, f2, k2), below);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(f2[i], f1[i]) << i;
+      ASSERT_EQ(k2[i], k1[i]) << i;
+    }
+    ++checked;
+  }
+  if (!wide) GTEST_SKIP() << "no wide routine on this processor; the plain one was checked";
+  EXPECT_EQ(checked, 300);
+}
