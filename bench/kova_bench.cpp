@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   if (!lines) return 1;
 
   std::vector<STEP> steps = {
-      {"vis table (built once a process)", {}}, {"sign: read", {}},       {"sign: scores and grouping", {}},
+      {"vis table, plain build", {}}, {"sign: read", {}},       {"sign: scores and grouping", {}},
       {"sign: search", {}},                     {"sign: payload", {}},     {"sign: MAC", {}},
       {"sign: write, new file", {}},            {"sign: write, replacing", {}},
       {"verify: read as shown", {}},            {"verify: scores and grouping", {}},

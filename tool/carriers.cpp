@@ -480,10 +480,19 @@ const CARRIERS::STRETCH& CARRIERS::make(int p) const {
   };
   // The rank below which about q entries of class c lie.
   const auto rank_at = [&](int c, std::int64_t q) { return q * nb_ / (start_[c + 1] - start_[c]); };
+  // A stretch reaches into a large class only for a position in it: every
+  // block of the class must be ranked to pick any part of it (the white
+  // blocks of a page, mostly, which the search seldom reaches).
+  const int cp = class_of(p);
+  const auto large = [&](int c) { return c != cp && start_[c + 1] - start_[c] > 4LL * stretch_; };
   // The upper bound for positions up to hi - 1.
   const auto upper = [&](std::int64_t hi, int& c1, std::int64_t& r1) {
     hi = std::min<std::int64_t>(hi, nb_);
     c1 = class_of(hi - 1);
+    if (large(c1)) {
+      hi = start_[c1];
+      c1 = class_of(hi - 1);
+    }
     r1 = hi == start_[c1 + 1] ? nb_ : rank_at(c1, hi - start_[c1]) + 1;
   };
   STRETCH s;
@@ -496,7 +505,8 @@ const CARRIERS::STRETCH& CARRIERS::make(int p) const {
     pick(s, l.c1, l.r1, c1, r1);
   }
   for (std::int64_t back = stretch_ / 8, ahead = stretch_ - back; !s.holds(p); back *= 4, ahead *= 4) {
-    const std::int64_t lo = std::max<std::int64_t>(0, p - back);
+    std::int64_t lo = std::max<std::int64_t>(0, p - back);
+    if (large(class_of(lo))) lo = start_[class_of(lo) + 1];
     const int c0 = class_of(lo);
     const std::int64_t r0 = lo == start_[c0] ? 0 : rank_at(c0, lo - start_[c0]);
     upper(p + 1 + ahead, c1, r1);

@@ -1,5 +1,6 @@
 #include "random/hash.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -26,6 +27,28 @@ void HASH::absorb(std::uint32_t w) {
   odd(static_cast<int>(lo >> 5)) ^= 0x80000000u >> (lo & 31);
   odd(static_cast<int>(hi >> 5)) ^= 0x80000000u >> (hi & 31);
   unsettled = true;
+}
+
+void HASH::absorb(const std::uint32_t* w, std::size_t n) {
+  if (table.n() <= 0) return;
+  std::uint32_t* const o = odd.data();
+  bool any = false;
+  for (std::size_t i0 = 0; i0 < n; i0 += 8) {
+    const std::size_t i1 = std::min(n, i0 + 8);
+    // Eight words at once are passed over when all have equal halves (the
+    // white and black words of a page).
+    std::uint32_t differ = 0;
+    for (std::size_t i = i0; i < i1; ++i) differ |= (w[i] ^ (w[i] >> 16)) & 0xFFFFu;
+    if (!differ) continue;
+    for (std::size_t i = i0; i < i1; ++i) {
+      const std::uint32_t lo = w[i] & 0xFFFFu, hi = w[i] >> 16;
+      if (lo == hi) continue;
+      o[lo >> 5] ^= 0x80000000u >> (lo & 31);
+      o[hi >> 5] ^= 0x80000000u >> (hi & 31);
+      any = true;
+    }
+  }
+  if (any) unsettled = true;
 }
 
 void HASH::settle() const {
