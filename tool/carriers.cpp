@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,24 @@ constexpr std::uint64_t Centres = [] {
   return m;
 }();
 
+// The classes of the 21 blocks of a window, rows a, b and d, into cls[0 ...
+// 20], counted in two tallies so that neighbouring blocks of one class do
+// not wait on each other. Every shift is a constant: block j's three rows
+// go straight to their places in its code.
+template <std::size_t... J>
+inline void classify_window(std::uint64_t a, std::uint64_t b, std::uint64_t d, const std::uint8_t* class_of,
+                            std::uint8_t* cls, int (*tally)[256], std::index_sequence<J...>) {
+  const auto one = [&](auto j) {
+    constexpr int s = 61 - 3 * static_cast<int>(decltype(j)::value);
+    constexpr auto at = [](std::uint64_t x, int by) { return by >= 0 ? x >> by : x << -by; };
+    const unsigned code = static_cast<unsigned>((at(a, s - 6) & 0x1C0) | (at(b, s - 3) & 0x38) | (d >> s & 7));
+    const std::uint8_t cl = class_of[code];
+    cls[decltype(j)::value] = cl;
+    ++tally[decltype(j)::value & 1][cl];
+  };
+  (one(std::integral_constant<std::size_t, J>{}), ...);
+}
+
 // Sorts entries by class and rank, keeping equal ones in the order given
 // (index order): least significant digits first, 11 bits of the rank at a
 // time, then the class; a digit all entries share is passed over.
@@ -306,18 +325,7 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
         }
       }
       if (m == PerWindow) {
-        // The same with every shift known: the block's three rows go
-        // straight to their places in the code. Two tallies, so that
-        // neighbouring blocks of one class do not wait on each other.
-#pragma GCC unroll 21
-        for (int j = 0; j < PerWindow; ++j) {
-          const int s = 61 - 3 * j;
-          const auto at = [](std::uint64_t x, int by) { return by >= 0 ? x >> by : x << -by; };
-          const unsigned code = static_cast<unsigned>((at(a, s - 6) & 0x1C0) | (at(b, s - 3) & 0x38) | (d >> s & 7));
-          const std::uint8_t cl = class_of[code];
-          cls[k + j] = cl;
-          ++tally[j & 1][cl];
-        }
+        classify_window(a, b, d, class_of, cls + k, tally, std::make_index_sequence<PerWindow>{});
         k += PerWindow;
         continue;
       }
