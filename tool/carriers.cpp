@@ -323,8 +323,6 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
           k += PerWindow;
           continue;
         }
-      }
-      if (m == PerWindow) {
         classify_window(a, b, d, class_of, cls + k, tally, std::make_index_sequence<PerWindow>{});
         k += PerWindow;
         continue;
