@@ -4,6 +4,7 @@
 #include "image/mostrada.h"
 
 #include <span>
+#include <utility>
 
 #include "base/arquivo.h"
 #include "base/erro.h"
@@ -109,12 +110,12 @@ MOSTRA jpg(IMGBIN&, ARQLE&) { return MOSTRA::PERDAS; }
 template <FOLHA (*LE)(ARQLE&)>
 MOSTRA folha(IMGBIN& img, ARQLE& a) {
   a.solta();
-  const FOLHA f = LE(a);
+  FOLHA f = LE(a);
   if (f.imagens > 1) return MOSTRA::VARIAS;
   if (f.transparente) return MOSTRA::TRANSPARENCIA;
   MOSTRA r = MOSTRA::PRETO_E_BRANCO;
   switch (f.tipo) {
-    case FOLHA::BINARIA: img = f.bin; return r;
+    case FOLHA::BINARIA: img = std::move(f.bin); return r;  // the page itself, not a copy
     case FOLHA::CINZA: r = guarda(img, f.gry); break;
     case FOLHA::COLORIDA: r = guarda(img, f.cor); break;
   }
