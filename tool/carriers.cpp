@@ -1,6 +1,7 @@
 #include "carriers.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -229,22 +230,41 @@ constexpr std::uint64_t Centres = [] {
   return m;
 }();
 
+// Three neighbouring blocks' pixels of one row (9 bits, the first block
+// highest) as their parts of three neighbourhood codes without the centre,
+// one byte each, the first block in the low byte: the top row's three
+// pixels in bits 7 ... 5, the middle row's outer two in bits 4 and 3, the
+// bottom row's three in bits 2 ... 0.
+template <int ROW>
+constexpr std::array<std::uint32_t, 512> Triples() {
+  std::array<std::uint32_t, 512> t{};
+  for (unsigned g = 0; g < 512; ++g)
+    for (unsigned j = 0; j < 3; ++j) {
+      const unsigned h = g >> (6 - 3 * j) & 7;
+      const unsigned part = ROW == 0 ? h << 5 : ROW == 1 ? ((h >> 2) << 4 | (h & 1) << 3) : h;
+      t[g] |= part << (8 * j);
+    }
+  return t;
+}
+constexpr auto Top = Triples<0>(), Middle = Triples<1>(), Bottom = Triples<2>();
+
 // The classes of the 21 blocks of a window, rows a, b and d, into cls[0 ...
-// 20], counted in two tallies so that neighbouring blocks of one class do
-// not wait on each other. Every shift is a constant: block j's three rows
-// go straight to their places in its code.
-template <std::size_t... J>
-inline void classify_window(std::uint64_t a, std::uint64_t b, std::uint64_t d, const std::uint8_t* class_of,
-                            std::uint8_t* cls, int (*tally)[256], std::index_sequence<J...>) {
-  const auto one = [&](auto j) {
-    constexpr int s = 61 - 3 * static_cast<int>(decltype(j)::value);
-    constexpr auto at = [](std::uint64_t x, int by) { return by >= 0 ? x >> by : x << -by; };
-    const unsigned code = static_cast<unsigned>((at(a, s - 6) & 0x1C0) | (at(b, s - 3) & 0x38) | (d >> s & 7));
-    const std::uint8_t cl = class_of[code];
-    cls[decltype(j)::value] = cl;
-    ++tally[decltype(j)::value & 1][cl];
+// 20], three blocks at a time through the tables above and class8, the
+// class of each centreless code. Counted in two tallies, so that
+// neighbouring blocks of one class do not wait on each other.
+template <std::size_t... T>
+inline void classify_window(std::uint64_t a, std::uint64_t b, std::uint64_t d, const std::uint8_t* class8,
+                            std::uint8_t* cls, int (*tally)[256], std::index_sequence<T...>) {
+  const auto three = [&](auto t) {
+    constexpr int s = 55 - 9 * static_cast<int>(decltype(t)::value);
+    const std::uint32_t codes = Top[a >> s & 511] | Middle[b >> s & 511] | Bottom[d >> s & 511];
+    for (unsigned j = 0; j < 3; ++j) {
+      const std::uint8_t cl = class8[codes >> (8 * j) & 0xFF];
+      cls[3 * decltype(t)::value + j] = cl;
+      ++tally[j & 1][cl];
+    }
   };
-  (one(std::integral_constant<std::size_t, J>{}), ...);
+  (three(std::integral_constant<std::size_t, T>{}), ...);
 }
 
 // Sorts entries by class and rank, keeping equal ones in the order given
@@ -295,6 +315,11 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
     class_of[code] = static_cast<std::uint8_t>(klass[code]);
   }
   if (classes > 255) imagorix::erro("Error: too many block classes");
+  // The same by the code without its centre, which neither part of a class
+  // depends on: the top row in bits 7 ... 5, the middle row's outer pixels in
+  // bits 4 and 3, the bottom row in bits 2 ... 0.
+  std::uint8_t class8[256];
+  for (unsigned c = 0; c < 256; ++c) class8[c] = class_of[(c & 0xF0) << 1 | (c & 0x0F)];
 
   // The class of every block, and how many blocks each class has. A window
   // whose 21 blocks have all-white (or all-black) neighbours is counted
@@ -323,7 +348,7 @@ CARRIERS::CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch)
           k += PerWindow;
           continue;
         }
-        classify_window(a, b, d, class_of, cls + k, tally, std::make_index_sequence<PerWindow>{});
+        classify_window(a, b, d, class8, cls + k, tally, std::make_index_sequence<PerWindow / 3>{});
         k += PerWindow;
         continue;
       }
