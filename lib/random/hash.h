@@ -42,7 +42,7 @@ class HASH {
 
   mutable VETOR<std::uint32_t> table;
   mutable RANDOM gen;
-  mutable VETOR<std::uint32_t> odd;  // one bit per half value, MSB first
+  mutable VETOR<std::uint8_t> odd;  // one mark per half value, 1 when odd
   mutable bool unsettled = false;
 };
 
