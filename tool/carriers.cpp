@@ -479,10 +479,47 @@ void CARRIERS::pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1
     const int n = std::min(nb_ - k0, 256);
     // Most runs of a page of text hold no block of the classes wanted.
     // Classes below c0 wrap round to large values: there are at most 256.
-    unsigned any = 0;
-    for (int i = 0; i < n; ++i) any |= static_cast<std::uint8_t>(cls[k0 + i] - b.c0) <= b.span;
-    if (!any) continue;
-    below += flag(cls + k0, n, base_[static_cast<std::size_t>(k0 >> 8)], power_, b, f, keep);
+    // A mark (0 or 1) for each block of the classes wanted, then how many,
+    // eight marks to a word.
+    {
+      const std::uint8_t* __restrict run = cls + k0;
+      std::uint8_t* __restrict marks = keep;
+      const std::uint8_t c0 = static_cast<std::uint8_t>(b.c0), span = static_cast<std::uint8_t>(b.span);
+      for (int i = 0; i < n; ++i) marks[i] = static_cast<std::uint8_t>(run[i] - c0) <= span;
+      for (int i = n; i < (n + 7) / 8 * 8; ++i) marks[i] = 0;
+    }
+    unsigned wanted = 0;
+    for (int i0 = 0; i0 < n; i0 += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, keep + i0, 8);
+      wanted += static_cast<unsigned>((eight * 0x0101010101010101u) >> 56);
+    }
+    if (!wanted) continue;
+    const std::uint32_t base = base_[static_cast<std::size_t>(k0 >> 8)];
+    if (wanted * 16 < static_cast<unsigned>(n)) {
+      // A few blocks wanted (the rarer classes of a photograph are spread
+      // over the whole page): those alone, one by one, found eight marks at
+      // a time.
+      for (int i0 = 0; i0 < n; i0 += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, keep + i0, 8);  // keep has room past a short last run
+        if (!eight) continue;
+        for (int i = i0; i < std::min(n, i0 + 8); ++i) {
+          if (!keep[i]) continue;
+          const unsigned d = static_cast<std::uint8_t>(cls[k0 + i] - b.c0);
+          const std::uint64_t fi = b.modnb * mulmod(base, power_[i]);
+          if (d == b.lo_class && fi < b.lo_f) {
+            ++below;
+            continue;
+          }
+          if (d == b.hi_class && fi >= b.hi_f) continue;
+          const auto r = static_cast<std::uint64_t>((static_cast<U128>(fi) * static_cast<std::uint64_t>(nb_)) >> 64);
+          out.push_back(std::uint64_t{cls[k0 + i]} << (2 * FIELD) | r << FIELD | std::uint64_t(k0 + i));
+        }
+      }
+      continue;
+    }
+    below += flag(cls + k0, n, base, power_, b, f, keep);
     for (int i = 0; i < n; i += 8) {
       std::uint64_t eight;
       std::memcpy(&eight, keep + i, 8);  // n is 256 but for the last run, and keep has room
