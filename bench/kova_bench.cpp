@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
       WriteMac(car, r.B, keying.mac(img, T));
       lap();
     }
-    std::remove(marked.c_str());
+    std::remove(marked.c_str());  // a new file, not timed
+    t = now_ms();
     imagorix::imp(img, marked);
     lap();
     imagorix::imp(img, marked);
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     Restore(car, h.B, GOLOMB(h.m).decode(ReadCompressed(car, h, T)));
     lap();
     std::remove(restored.c_str());
+    t = now_ms();
     imagorix::imp(back, restored);
     lap();
 
