@@ -3,8 +3,8 @@
 // A 1-bit bitmap row is padded to whole 4-byte groups, exactly an IMGBIN row
 // of 32-bit words, with the leftmost pixel in the most significant bit of the
 // first byte. So the pixels move as whole words: one block read (or one
-// write per row), a byte swap per word, and the row order and polarity fixed
-// word by word.
+// write per group of rows), a byte swap per word, and the row order and
+// polarity fixed word by word.
 #include <algorithm>
 #include <bit>
 #include <climits>

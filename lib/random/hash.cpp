@@ -1,7 +1,6 @@
 #include "random/hash.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
