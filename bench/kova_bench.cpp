@@ -4,10 +4,10 @@
 // Signs PAGE with a numeric key and verifies the result as kova does, with
 // the same calls, timing each step with the monotonic clock, RUNS times
 // (5 by default); prints the median of each step in milliseconds. The
-// search's lines go to /dev/null. The marked and restored pages are written
-// beside /tmp, once under a new name and once over an existing file (the
-// replace-and-sync of a page written again). Checks that the restored page
-// equals the original.
+// search's lines go to /dev/null. The marked page is written in /tmp under
+// a new name and then over that file (the replace-and-sync of a page
+// written again), the restored page under a new name. Checks that the
+// restored page equals the original.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
