@@ -54,7 +54,8 @@ bool Matches(const IMGGRY& p, const IMGGRY& t);
 VETOR<int> MakeVisTable();
 
 // MakeVisTable's table, built on first use and kept: it depends on nothing
-// but the templates, and building it costs more than verifying a small image.
+// but the templates. Built from the templates as bit masks, which is far
+// quicker than matching them as images.
 const VETOR<int>& VisTable();
 
 // The nine pixels around and at (r, c) row by row, top-left in bit 8 and the
@@ -80,18 +81,56 @@ inline bool RestoredCentre(char bit, int z) { return bit == '1' ? !Predicted(z) 
 // no whole block gives an empty list. CARRIERS gives the same order faster.
 VETOR<PONTOI4> SortBlocks(const IMGBIN& img, const VETOR<int>& vis, int key);
 
+namespace detail {
+
+// What a pass over the blocks keeps of a run of them: classes c0 ... c0 +
+// span, and in class c0 + lo_class only those whose reduced draw f (see
+// CARRIERS) is lo_f or more, in class c0 + hi_class only those whose f is
+// below hi_f. A bound that takes a whole class has a class number no block
+// has (256).
+struct BOUNDS {
+  unsigned c0, span, lo_class, hi_class;
+  std::uint64_t lo_f, hi_f, modnb;
+};
+
+// For the n <= 256 blocks of one run, of classes cls[0 ... n-1], whose draws
+// are base * power[i] modulo 2^31 - 1: f[i] = modnb * draw mod 2^64, keep[i]
+// 1 for the blocks kept, and how many blocks of class c0 lie below the lower
+// bound, returned. FlagRunWide is the same worked out four blocks at a time,
+// or null where the processor cannot.
+using FLAG_RUN = int (*)(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power,
+                         const BOUNDS& b, std::uint64_t* f, std::uint8_t* keep);
+int FlagRunPlain(const std::uint8_t* cls, int n, std::uint32_t base, const std::uint32_t* power, const BOUNDS& b,
+                 std::uint64_t* f, std::uint8_t* keep);
+FLAG_RUN FlagRunWide();
+
+}  // namespace detail
+
 // The carriers of an image: position p is the centre of the block of entry p
 // of the sorted block list. Positions are checked against the list, so a
 // position past the last block ends the program with the list's index
 // message. The image must outlive this object and keep its size.
 //
-// Only the first positions of the list are ever read, so the list is never
-// sorted whole: the blocks are grouped by (VIS, black neighbours) in one
-// counting pass, and each group is put in (rank, index) order only as far as
-// positions are asked for. The order is the one SortBlocks gives.
+// Only a few stretches of the list are ever read (the first positions, the
+// payload region), so the list is never built whole. One pass over the page
+// gives every block its class, the (VIS, black neighbours) pair numbered in
+// ascending order, and counts the blocks of each class: where each class's
+// group begins in the list is then known. A stretch of the list is made
+// when a position in it is first asked for: the blocks whose (class, rank)
+// lies between two bounds are picked out, ranked and sorted, and the number
+// of blocks of the first class below the lower bound says where the stretch
+// begins. A block's rank is its draw of the key's sequence, found directly
+// from its index (the generator multiplies by a constant, so draw k is the
+// first draw times a power of it), so only the blocks picked out are ranked.
+// The stretch holding position 0 is kept, and the two used last; the order
+// is the one SortBlocks gives.
 class CARRIERS {
  public:
-  CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key);
+  // Positions in a stretch, about; the tests give far smaller ones so that
+  // small images have many.
+  static constexpr int Stretch = 32768;
+
+  CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch = Stretch);
 
   int n() const { return nb_; }
   // Entry p of the sorted list: (VIS, black neighbours, rank, index).
@@ -109,23 +148,49 @@ class CARRIERS {
   char disagreement(int p) const { return DisagreementBit(get(p), black(p)); }
   void restore(int p, char bit) { set(p, RestoredCentre(bit, black(p))); }
 
+  // How many passes over the blocks made stretches so far (for the tests).
+  int passes() const { return passes_; }
+
  private:
   // An entry packed as class << 56 | rank << 28 | index: an image holds
   // fewer than 2^31 pixels, so nb < 2^28, and there are at most 144 classes.
   static constexpr int FIELD = 28;
+  // Positions first ... first + words.size() - 1 of the list: the entries
+  // below the bound (c1, r1) in (class, rank) order and above another.
+  struct STRETCH {
+    int first = 0;
+    int c1 = 0;
+    std::int64_t r1 = 0;
+    std::vector<std::uint64_t> words;
+    unsigned used = 0;  // when last asked for, for keeping the recent ones
+    bool holds(int p) const { return p >= first && p - first < static_cast<int>(words.size()); }
+  };
   std::uint64_t word(int p) const;
   int index(int p) const { return static_cast<int>(word(p) & ((1u << FIELD) - 1)); }
   int klass(int p) const { return static_cast<int>(word(p) >> (2 * FIELD)); }
-  void sort_to(int p) const;
+  const STRETCH& make(int p) const;
+  // The entries whose (class, rank) lies from (c0, r0) up to but not
+  // including (c1, r1), sorted, into s; s.first is where they begin.
+  void pick(STRETCH& s, int c0, std::int64_t r0, int c1, std::int64_t r1) const;
+  // Block k's draw of the key's sequence, before reduction modulo nb.
+  std::uint32_t draw(int k) const;
 
   IMGBIN& img_;
   int bpr_ = 0;  // blocks per row
   int nb_ = 0;
+  int stretch_ = Stretch;
   int class_vis_[512] = {}, class_black_[512] = {};
-  std::unique_ptr<std::uint64_t[]> words_;  // grouped by class; sorted below sorted_
-  std::vector<int> group_end_;              // end position of each class's group
-  mutable int sorted_ = 0;
-  mutable std::size_t group_ = 0;           // group holding position sorted_
+  std::vector<int> start_;                  // where each class's group begins; one past the last
+  std::unique_ptr<std::uint8_t[]> class_;   // of every block
+  // Draw k + 1 of the key's sequence, the rank of block k before reduction
+  // modulo nb, is base_[k / 256] * power_[k % 256] modulo 2^31 - 1.
+  std::vector<std::uint32_t> base_;
+  std::uint32_t power_[256] = {};
+  std::uint64_t modnb_ = 0;                 // 2^64 / nb rounded up, for the reduction
+  mutable STRETCH kept_[3];                 // [0] holds position 0
+  mutable unsigned clock_ = 0;
+  mutable int last_ = 0;                    // the stretch asked for last
+  mutable int passes_ = 0;
 };
 
 }  // namespace kova

@@ -2,6 +2,7 @@
 #include "payload.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "base/erro.h"
 #include "bitstr.h"

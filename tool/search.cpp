@@ -1,6 +1,7 @@
 // The search of sign for a payload region whose carriers compress enough.
 #include "search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,9 +42,13 @@ REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress,
 
   // Positions from 16 on, read as far as the regions reach: ones[i] is the
   // position of the i-th '1', sums[i] the code lengths of the runs between
-  // ones[0] ... ones[i], and before[p - 16] the number of ones before p.
+  // ones[0] ... ones[i], and before[p - first] the number of ones before p.
+  // The region only moves on, so what lies before its beginning is dropped
+  // from time to time (i counts from dropped_ones, p from first): the
+  // search holds about what its region spans, however far it goes.
   std::vector<int> ones, before{0};
   std::vector<long long> sums;
+  long long first = FirstBegin, dropped_ones = 0;
   int read = FirstBegin;
   const auto read_to = [&](int end) {
     for (; read < end; ++read) {
@@ -51,18 +56,32 @@ REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress,
         sums.push_back(ones.empty() ? 0 : sums.back() + len(read - ones.back() - 1));
         ones.push_back(read);
       }
-      before.push_back(static_cast<int>(ones.size()));
+      before.push_back(static_cast<int>(dropped_ones + static_cast<long long>(ones.size())));
     }
+  };
+  const auto drop_before = [&](long long B) {
+    const long long gone = B - first;
+    if (gone < 4096 || gone < static_cast<long long>(before.size()) / 2) return;
+    // Ones before B are gone too, but the last of them stays: the run
+    // after it is still measured from it.
+    const long long keep = std::max(0LL, before[static_cast<std::size_t>(gone)] - dropped_ones - 1);
+    ones.erase(ones.begin(), ones.begin() + keep);
+    sums.erase(sums.begin(), sums.begin() + keep);
+    dropped_ones += keep;
+    before.erase(before.begin(), before.begin() + gone);
+    first = B;
   };
   // encode's length for positions 0 ... 15 and B ... E-1: the flag bit, the
   // head's closed runs, the run that crosses into the region, the runs
   // between the region's ones, and the trailing zeros closed by the '1' that
   // encode appends.
-  const auto compressed = [&](int B, int E) {
-    const int i0 = before[B - FirstBegin], i1 = before[E - FirstBegin];
+  const auto compressed = [&](long long B, long long E) {
+    const long long i0 = before[static_cast<std::size_t>(B - first)] - dropped_ones;
+    const long long i1 = before[static_cast<std::size_t>(E - first)] - dropped_ones;
     if (i0 == i1) return 1 + head + len(head_zeros + (E - B));
-    const int first = ones[i0], last = ones[i1 - 1];
-    long long w = 1 + head + len(head_zeros + (first - B)) + (sums[i1 - 1] - sums[i0]);
+    const auto at = [](const auto& v, long long i) { return v[static_cast<std::size_t>(i)]; };
+    const long long one = at(ones, i0), last = at(ones, i1 - 1);
+    long long w = 1 + head + len(head_zeros + (one - B)) + (at(sums, i1 - 1) - at(sums, i0));
     if (last < E - 1) w += len(E - 1 - last);
     return w;
   };
@@ -71,8 +90,9 @@ REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress,
   while (true) {
     const long long E = B + L;
     if (E > nb) imagorix::erro(IndexMessage);
+    drop_before(B);
     read_to(static_cast<int>(E));
-    const long long n = KBits + L, w = compressed(static_cast<int>(B), static_cast<int>(E));
+    const long long n = KBits + L, w = compressed(B, E);
     const long long free = n - w;
     if (progress) {
       char linha[160];

@@ -108,7 +108,7 @@ PAGINA LEDOC::pagina(int i) {
     p.res = f.res;
     if (p_->modo == CONVERTIDA) f.em(p.img);
     else if (f.tipo == FOLHA::BINARIA && f.imagens == 1) p.img = std::move(f.bin);
-    else p.mostra = DescreveMostra(p.como = Mostrada(f, p.img));
+    else p.mostra = DescreveMostra(p.como = Mostrada(std::move(f), p.img));
     return p;
   }
   if (p_->modo == CONVERTIDA) convertida(p, *p_->arq, p_->tipo);

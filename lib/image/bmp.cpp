@@ -3,8 +3,9 @@
 // A 1-bit bitmap row is padded to whole 4-byte groups, exactly an IMGBIN row
 // of 32-bit words, with the leftmost pixel in the most significant bit of the
 // first byte. So the pixels move as whole words: one block read (or one
-// write per row), a byte swap per word, and the row order and polarity fixed
-// word by word.
+// write per group of rows), a byte swap per word, and the row order and
+// polarity fixed word by word.
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -83,13 +84,28 @@ void IMGBIN::LeBmp(ARQLE& a) {
       return data_.get();
     }, "Erro IMGBIN::LeBmp - Fim inesperado");
   }
-  std::uint32_t* w = data_.get();
-  for (int k = 0; k < nw_; ++k) w[k] = grande(w[k]);
-  if (altura > 0)  // bottom row first in the file
-    for (int l = 0; l < nl_ / 2; ++l) std::swap_ranges(row(l), row(l) + wpr_, row(nl_ - 1 - l));
-  // A set bit always means the brighter palette colour.
-  if (g0 > g1)
-    for (int k = 0; k < nw_; ++k) w[k] = ~w[k];
+  // One pass over the words: each swapped to the image's order, inverted
+  // when the darker colour is the palette's entry 1 (a set bit always means
+  // the brighter one), and, when the file has the bottom row first, moved to
+  // the mirror row.
+  const std::uint32_t x = g0 > g1 ? ~0u : 0u;
+  if (altura > 0) {
+    for (int l = 0; l < nl_ / 2; ++l) {
+      std::uint32_t *a = row(l), *b = row(nl_ - 1 - l);
+      for (int k = 0; k < wpr_; ++k) {
+        const std::uint32_t t = grande(a[k]) ^ x;
+        a[k] = grande(b[k]) ^ x;
+        b[k] = t;
+      }
+    }
+    if (nl_ % 2) {
+      std::uint32_t* m = row(nl_ / 2);
+      for (int k = 0; k < wpr_; ++k) m[k] = grande(m[k]) ^ x;
+    }
+  } else {
+    std::uint32_t* w = data_.get();
+    for (int k = 0; k < nw_; ++k) w[k] = grande(w[k]) ^ x;
+  }
 }
 
 void IMGBIN::ImpBmp(const std::string& nome) const {
@@ -120,14 +136,21 @@ void IMGBIN::ImpBmp(const std::string& nome) const {
   a.escreve(paleta, sizeof paleta);
 
   // Rows go out through a buffer, so the image stays untouched; the spare
-  // bits of each row are written as 0.
-  std::vector<std::uint32_t> buf(static_cast<std::size_t>(wpr_));
+  // bits of each row are written as 0. The buffer takes as many rows as fill
+  // the stream's buffer or more, so that they go to the file in one write
+  // instead of through the stream's buffer.
+  const int por_vez = std::max(1, IOBUF / (4 * wpr_) + 1);
+  std::vector<std::uint32_t> buf(static_cast<std::size_t>(wpr_) * static_cast<std::size_t>(std::min(por_vez, nl_)));
   const std::uint32_t ultimo = mascara_final(nc_);
-  for (int l = nl_ - 1; l >= 0; --l) {
-    const std::uint32_t* r = row(l);
-    for (int k = 0; k < wpr_ - 1; ++k) buf[k] = grande(r[k]);
-    buf[wpr_ - 1] = grande(r[wpr_ - 1] & ultimo);
-    a.escreve(buf.data(), 4 * std::size_t(wpr_));
+  for (int l0 = nl_ - 1; l0 >= 0; l0 -= por_vez) {
+    std::uint32_t* d = buf.data();
+    const int l1 = std::max(-1, l0 - por_vez);
+    for (int l = l0; l > l1; --l, d += wpr_) {
+      const std::uint32_t* r = row(l);
+      for (int k = 0; k < wpr_ - 1; ++k) d[k] = grande(r[k]);
+      d[wpr_ - 1] = grande(r[wpr_ - 1] & ultimo);
+    }
+    a.escreve(buf.data(), 4 * static_cast<std::size_t>(d - buf.data()));
   }
   a.fecha();
 }

@@ -3,6 +3,7 @@
 // rules.
 #pragma once
 #include <type_traits>
+#include <utility>
 
 #include "image/img.h"
 #include "image/imgbin.h"
@@ -27,7 +28,7 @@ struct FOLHA {
   // The page in class I. Short images take grey only, so bilevel and colour
   // pages reach them through grey.
   template <class I>
-  void em(I& img) const {
+  void em(I& img) const& {
     switch (tipo) {
       case BINARIA:
         if constexpr (std::is_same_v<I, IMGBIN>) img = bin;
@@ -44,6 +45,19 @@ struct FOLHA {
         else img = I(cor);
         return;
     }
+  }
+  // The same from a page no longer needed: a page of the class asked for
+  // is handed over instead of copied.
+  template <class I>
+  void em(I& img) && {
+    if constexpr (std::is_same_v<I, IMGBIN>) {
+      if (tipo == BINARIA) return void(img = std::move(bin));
+    } else if constexpr (std::is_same_v<I, IMGGRY>) {
+      if (tipo == CINZA) return void(img = std::move(gry));
+    } else if constexpr (std::is_same_v<I, IMGCOR>) {
+      if (tipo == COLORIDA) return void(img = std::move(cor));
+    }
+    static_cast<const FOLHA&>(*this).em(img);
   }
 };
 

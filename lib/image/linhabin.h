@@ -1,12 +1,30 @@
 // Rows of a binary image as PNG, TIFF and raw PBM pack them: eight pixels a byte, the
 // first pixel in the high bit, a row of nc pixels in (nc + 7) / 8 bytes.
+//
+// A word of the image is four bytes of such a row, the first in its high
+// byte: whole words go across as one load, one byte swap and one store.
 #pragma once
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/bitref.h"
 
 namespace imagorix::detail {
+
+// The four bytes at b as a word, the first in the high byte, and back.
+inline std::uint32_t palavra_de(const unsigned char* b) {
+  std::uint32_t v;
+  std::memcpy(&v, b, 4);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
+}
+inline void palavra_para(std::uint32_t v, unsigned char* d) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  std::memcpy(d, &v, 4);
+}
 
 // nbytes bytes of a row (a row with fewer than its words hold reads as zeros
 // past them) into the (nc + 31) / 32 words at w, each bit inverted when
@@ -15,13 +33,16 @@ inline void bytes_para_palavras(const unsigned char* b, std::size_t nbytes, std:
                                 bool inverte) {
   if (nc <= 0) return;
   const std::size_t palavras = (static_cast<std::size_t>(nc) + 31) / 32;
-  for (std::size_t k = 0; k < palavras; ++k) {
+  const std::uint32_t x = inverte ? ~0u : 0u;
+  const std::size_t inteiras = std::min(palavras, nbytes / 4);
+  for (std::size_t k = 0; k < inteiras; ++k) w[k] = palavra_de(b + 4 * k) ^ x;
+  for (std::size_t k = inteiras; k < palavras; ++k) {
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < 4; ++j) {
       const std::size_t i = 4 * k + j;
       v = v << 8 | (i < nbytes ? b[i] : 0u);
     }
-    w[k] = inverte ? ~v : v;
+    w[k] = v ^ x;
   }
   w[palavras - 1] &= mascara_final(nc);
 }
@@ -31,11 +52,11 @@ inline void bytes_para_palavras(const unsigned char* b, std::size_t nbytes, std:
 inline void palavras_para_bytes(const std::uint32_t* w, int nc, unsigned char* d, bool inverte) {
   if (nc <= 0) return;
   const std::size_t bytes = (static_cast<std::size_t>(nc) + 7) / 8, palavras = (static_cast<std::size_t>(nc) + 31) / 32;
-  for (std::size_t i = 0; i < bytes; ++i) {
-    std::uint32_t v = inverte ? ~w[i / 4] : w[i / 4];
-    if (i / 4 == palavras - 1) v &= mascara_final(nc);
-    d[i] = static_cast<unsigned char>(v >> (24 - 8 * (i % 4)));
-  }
+  const std::uint32_t x = inverte ? ~0u : 0u;
+  // Every word but the last fills four bytes of the row.
+  for (std::size_t k = 0; k + 1 < palavras; ++k) palavra_para(w[k] ^ x, d + 4 * k);
+  const std::uint32_t v = (w[palavras - 1] ^ x) & mascara_final(nc);
+  for (std::size_t i = 4 * (palavras - 1); i < bytes; ++i) d[i] = static_cast<unsigned char>(v >> (24 - 8 * (i % 4)));
 }
 
 }  // namespace imagorix::detail

@@ -4,6 +4,7 @@
 #include "image/mostrada.h"
 
 #include <span>
+#include <utility>
 
 #include "base/arquivo.h"
 #include "base/erro.h"
@@ -109,9 +110,9 @@ MOSTRA jpg(IMGBIN&, ARQLE&) { return MOSTRA::PERDAS; }
 template <FOLHA (*LE)(ARQLE&)>
 MOSTRA folha(IMGBIN& img, ARQLE& a, RESOLUCAO& res) {
   a.solta();
-  const FOLHA f = LE(a);
+  FOLHA f = LE(a);
   res = f.res;
-  return Mostrada(f, img);
+  return Mostrada(std::move(f), img);
 }
 
 // The formats without a resolution of their own.
@@ -145,13 +146,13 @@ constexpr LEITOR LEITORES[] = {
 
 }  // namespace
 
-MOSTRA Mostrada(const FOLHA& f, IMGBIN& img) {
+MOSTRA Mostrada(FOLHA f, IMGBIN& img) {
   img.aloca(0, 0);
   if (f.imagens > 1) return MOSTRA::VARIAS;
   if (f.transparente) return MOSTRA::TRANSPARENCIA;
   MOSTRA r = MOSTRA::PRETO_E_BRANCO;
   switch (f.tipo) {
-    case FOLHA::BINARIA: img = f.bin; return r;
+    case FOLHA::BINARIA: img = std::move(f.bin); return r;  // the page itself, not a copy
     case FOLHA::CINZA: r = guarda(img, f.gry); break;
     case FOLHA::COLORIDA: r = guarda(img, f.cor); break;
   }

@@ -33,6 +33,6 @@ MOSTRA LeMostrada(IMGBIN& img, ARQLE& arq, RESOLUCAO* res = nullptr);
 // The same judgement of a page already read from a PNG or TIFF file (a page
 // of a multi-page TIFF, say): img gets the page when it is pure black and
 // white, and is left empty otherwise.
-MOSTRA Mostrada(const FOLHA& f, IMGBIN& img);
+MOSTRA Mostrada(FOLHA f, IMGBIN& img);
 
 }  // namespace imagorix

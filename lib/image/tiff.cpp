@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/arquivo.h"
+#include "base/bitref.h"
 #include "base/erro.h"
 #include "image/lebloco.h"
 #include "image/limite.h"
@@ -149,6 +150,57 @@ bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
   return transparente;
 }
 
+// Fax codes decode a row as runs of alternating colours, the first white,
+// which libtiff hands to a fill function: this one puts them straight into
+// the words of an image row, a white run as 1 bits when white is 1 in the
+// image (and 0 otherwise), instead of as bytes to be converted afterwards.
+// Like libtiff's own, it cuts runs that would pass the row's end, in place
+// (the decoder keeps the runs for the next row), and pads an odd count.
+template <bool BRANCO_UM>
+void preenche_palavras(unsigned char* buf, std::uint32_t* runs, std::uint32_t* erun, std::uint32_t lastx) {
+  auto* w = reinterpret_cast<std::uint32_t*>(buf);  // an image row, given to TIFFReadScanline
+  if ((erun - runs) & 1) *erun++ = 0;
+  // The word being made, its bits before x set as the runs say.
+  std::uint32_t x = 0, palavra = 0;
+  const auto poe = [&](std::uint32_t n, bool um) {
+    while (n > 0) {
+      const std::uint32_t de = x & 31;
+      if (de == 0 && n >= 32) {  // whole words of one colour
+        const std::uint32_t k = n >> 5;
+        std::fill(w + (x >> 5), w + (x >> 5) + k, um ? ~0u : 0u);
+        x += k << 5;
+        n -= k << 5;
+        continue;
+      }
+      const std::uint32_t m = std::min(32 - de, n);
+      if (um) palavra |= (~0u >> de) & ~(de + m == 32 ? 0u : ~0u >> (de + m));
+      x += m;
+      n -= m;
+      if ((x & 31) == 0) {
+        w[(x >> 5) - 1] = palavra;
+        palavra = 0;
+      }
+    }
+  };
+  for (; runs < erun; runs += 2) {
+    for (int cor = 0; cor < 2; ++cor) {
+      if (x + runs[cor] > lastx || runs[cor] > lastx) runs[cor] = lastx - x;
+      poe(runs[cor], (cor == 0) == BRANCO_UM);
+    }
+  }
+  poe(lastx - x, BRANCO_UM);  // nothing is left for a well-formed row
+  if (x & 31) w[x >> 5] = palavra;
+}
+
+using PREENCHE = void (*)(unsigned char*, std::uint32_t*, std::uint32_t*, std::uint32_t);
+
+bool fax(TIFF* t) {
+  std::uint16_t comp = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &comp);
+  return comp == COMPRESSION_CCITTRLE || comp == COMPRESSION_CCITTFAX3 || comp == COMPRESSION_CCITTFAX4 ||
+         comp == COMPRESSION_CCITTRLEW;
+}
+
 // The fields the reader goes by, of the current directory.
 struct CAMPOS {
   std::uint32_t nc = 0, nl = 0;
@@ -195,11 +247,7 @@ constexpr int BITS_FOLHA[] = {1, 8, 24};
 // have more rows than eight times its coded bytes: a damaged or crafted
 // header claiming more is refused before anything is decoded.
 void confere_ccitt(TIFF* t, std::uint32_t nl) {
-  std::uint16_t comp = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &comp);
-  if (comp != COMPRESSION_CCITTRLE && comp != COMPRESSION_CCITTFAX3 && comp != COMPRESSION_CCITTFAX4 &&
-      comp != COMPRESSION_CCITTRLEW)
-    return;
+  if (!fax(t)) return;
   const std::uint32_t pedacos = TIFFIsTiled(t) ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
   std::uint64_t total = 0;
   for (std::uint32_t i = 0; i < pedacos; ++i) total += TIFFGetStrileByteCount(t, i);
@@ -226,10 +274,23 @@ FOLHA le_folha(TIFF* t, const CAMPOS& k) {
     const std::size_t bytes = (std::size_t{nc} + 7) / 8;
     if (static_cast<std::size_t>(TIFFScanlineSize(t)) != bytes) falha_tiff(leitor, "Linha de tamanho invalido");
     f.bin.aloca(l, c);
-    std::vector<unsigned char> buf(bytes);
-    for (std::uint32_t r = 0; r < nl; ++r) {
-      confere_leitura(TIFFReadScanline(t, buf.data(), r, 0) >= 0);
-      bytes_para_palavras(buf.data(), bytes, f.bin.row(static_cast<int>(r)), c, inverte);
+    // A fax page is decoded straight into the image's rows (see above);
+    // the row's words hold at least its bytes.
+    const PREENCHE preenche = inverte ? preenche_palavras<true> : preenche_palavras<false>;
+    if (fax(t) && TIFFSetField(t, TIFFTAG_FAXFILLFUNC, preenche)) {
+      const std::uint32_t final = mascara_final(c);
+      const int w = f.bin.wpr();
+      for (std::uint32_t r = 0; r < nl; ++r) {
+        std::uint32_t* linha = f.bin.row(static_cast<int>(r));
+        confere_leitura(TIFFReadScanline(t, reinterpret_cast<unsigned char*>(linha), r, 0) >= 0);
+        linha[w - 1] &= final;
+      }
+    } else {
+      std::vector<unsigned char> buf(bytes);
+      for (std::uint32_t r = 0; r < nl; ++r) {
+        confere_leitura(TIFFReadScanline(t, buf.data(), r, 0) >= 0);
+        bytes_para_palavras(buf.data(), bytes, f.bin.row(static_cast<int>(r)), c, inverte);
+      }
     }
   } else if (k.linhas) {
     const std::size_t bytes = std::size_t{nc} * (k.bps / 8);

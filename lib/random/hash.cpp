@@ -1,8 +1,9 @@
 // HASH: the keyed digest and the packing of bits into its words.
 #include "random/hash.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace imagorix {
 
@@ -15,7 +16,7 @@ HASH::HASH(int n, int key) {
   gen.seed(key);
   for (int i = 0; i < n; ++i) table(i) = gen.next32();
   if (n > 0) {
-    odd.resize(HALVES / 32);
+    odd.resize(HALVES);
     for (int i = 0; i < odd.n(); ++i) odd(i) = 0;
   }
 }
@@ -24,21 +25,45 @@ void HASH::absorb(std::uint32_t w) {
   if (table.n() <= 0) return;
   const std::uint32_t lo = w & 0xFFFFu, hi = w >> 16;
   if (lo == hi) return;  // the two streams would cancel
-  odd(static_cast<int>(lo >> 5)) ^= 0x80000000u >> (lo & 31);
-  odd(static_cast<int>(hi >> 5)) ^= 0x80000000u >> (hi & 31);
+  odd(static_cast<int>(lo)) ^= 1;
+  odd(static_cast<int>(hi)) ^= 1;
   unsettled = true;
+}
+
+void HASH::absorb(const std::uint32_t* w, std::size_t n) {
+  if (table.n() <= 0) return;
+  std::uint8_t* const o = odd.data();
+  bool any = false;
+  for (std::size_t i0 = 0; i0 < n; i0 += 8) {
+    const std::size_t i1 = std::min(n, i0 + 8);
+    // Eight words at once are passed over when all have equal halves (the
+    // white and black words of a page).
+    std::uint32_t differ = 0;
+    for (std::size_t i = i0; i < i1; ++i) differ |= (w[i] ^ (w[i] >> 16)) & 0xFFFFu;
+    if (!differ) continue;
+    // A word with equal halves flips one mark twice, which leaves it as it
+    // was: no test is needed here.
+    for (std::size_t i = i0; i < i1; ++i) {
+      o[w[i] & 0xFFFFu] ^= 1;
+      o[w[i] >> 16] ^= 1;
+    }
+    any = true;
+  }
+  if (any) unsettled = true;
 }
 
 void HASH::settle() const {
   if (!unsettled) return;
   const int n = table.n();
-  for (int blk = 0; blk < odd.n(); ++blk) {
-    std::uint32_t bits = odd(blk);
-    odd(blk) = 0;
-    while (bits) {
-      const int b = std::countl_zero(bits);
-      bits &= ~(0x80000000u >> b);
-      gen.seed(blk * 32 + b);
+  std::uint8_t* const o = odd.data();
+  for (int v0 = 0; v0 < HALVES; v0 += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, o + v0, 8);
+    if (!eight) continue;
+    for (int v = v0; v < v0 + 8; ++v) {
+      if (!o[v]) continue;
+      o[v] = 0;
+      gen.seed(v);
       for (int i = 0; i < n; ++i) table(i) ^= gen.next32();
     }
   }

@@ -10,6 +10,7 @@
 // Digest bit i is bit (i mod 32) of word i div 32, counted from the most
 // significant bit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "base/vetor.h"
@@ -23,6 +24,10 @@ class HASH {
   HASH(int n, int key);
 
   void absorb(std::uint32_t w);
+  // absorb of each of the n words at w, in one call: a page's words go in
+  // at a few instructions each, and its uniform words (equal halves) at
+  // fewer.
+  void absorb(const std::uint32_t* w, std::size_t n);
   // Digest bit i, 0 or 1; i must lie in 0 ... 32n-1.
   int operator()(int i) const;
   const VETOR<std::uint32_t>& digest() const;
@@ -37,7 +42,7 @@ class HASH {
 
   mutable VETOR<std::uint32_t> table;
   mutable RANDOM gen;
-  mutable VETOR<std::uint32_t> odd;  // one bit per half value, MSB first
+  mutable VETOR<std::uint8_t> odd;  // one mark per half value, 1 when odd
   mutable bool unsettled = false;
 };
 

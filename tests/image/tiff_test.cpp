@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,6 +171,40 @@ TEST(Tiff, CompressionsAndLayoutsOfOtherWriters) {
     IMGCOR lida;
     le(lida, escreve("ladrilhos.tif", {ladr}));
     expect_same_pixels(lida, esperada_cor);
+  }
+}
+
+// Fax pages are decoded straight into the image's words: runs that start
+// and end on word boundaries and anywhere else, spanning many words, rows
+// all of one colour, widths that end a word and do not, both polarities.
+TEST(Tiff, FaxPagesOfLongRunsReadAsWritten) {
+  for (int w : {64, 300, 4961}) {
+    IMGBIN esperada(12, w, 1);
+    for (int r = 0; r < 12; ++r) {
+      if (r == 4) continue;  // a white row
+      const int a = (r * 37) % w, b = std::min(w, a + 32 * (r % 4) + r * 11);
+      for (int c = a; c < b; ++c) esperada.set(r, c, false);
+      if (r == 7)
+        for (int c = 0; c < w; ++c) esperada.set(r, c, false);  // a black row
+      for (int c = 32; c < w; c += 97) esperada.set(r, c, false);
+    }
+    for (auto comp : {COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4}) {
+      for (auto foto : {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_MINISBLACK}) {
+        SCOPED_TRACE(std::to_string(w) + " " + std::to_string(comp) + " " + std::to_string(foto));
+        const bool um_branco = foto == PHOTOMETRIC_MINISBLACK;
+        std::vector<std::vector<unsigned char>> l(12, std::vector<unsigned char>((w + 7) / 8));
+        for (int r = 0; r < 12; ++r)
+          for (int c = 0; c < w; ++c)
+            if (esperada.get(r, c) == um_branco) l[r][c / 8] |= static_cast<unsigned char>(0x80 >> (c % 8));
+        const FOLHA f = LeTiff(escreve("longas.tif", {{static_cast<std::uint32_t>(w), 12, 1, 1,
+                                                       static_cast<std::uint16_t>(foto),
+                                                       static_cast<std::uint16_t>(comp), l}}));
+        ASSERT_EQ(f.tipo, FOLHA::BINARIA);
+        expect_same_pixels(f.bin, esperada);
+        // The spare bits past the last column are clear.
+        for (int r = 0; r < 12; ++r) EXPECT_EQ(f.bin.row(r)[f.bin.wpr() - 1] & ~mascara_final(w), 0u) << r;
+      }
+    }
   }
 }
 

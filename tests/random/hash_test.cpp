@@ -81,6 +81,30 @@ TEST(Hash, MatchesWordByWordDigest) {
   }
 }
 
+// The words of a message taken in one call, or in pieces of any length
+// (none included), against taking them one by one.
+TEST(Hash, WordsTakenTogetherAreWordsTakenOneByOne) {
+  Words m = message(5000, 99);
+  for (std::size_t i = 0; i < m.size(); i += 7) m[i] = i % 2 ? 0xFFFFFFFFu : 0x00010001u * (i % 65536);
+  for (int n : {1, 4}) {
+    SCOPED_TRACE(n);
+    HASH one(n, -12), together(n, -12), pieces(n, -12);
+    for (std::uint32_t w : m) one.absorb(w);
+    together.absorb(m.data(), m.size());
+    for (std::size_t i = 0, len = 0; i < m.size(); i += len, len = (len * 7 + 3) % 40) {
+      pieces.absorb(m.data() + i, std::min(len, m.size() - i));
+      if (len == 39) words_of(pieces);  // reading midway must not disturb what follows
+    }
+    EXPECT_EQ(words_of(together), words_of(one));
+    EXPECT_EQ(words_of(pieces), words_of(one));
+  }
+  // Words with equal halves change nothing, alone as in a run.
+  HASH h(4, 3);
+  const Words uniform = {0xFFFFFFFFu, 0u, 0xABCDABCDu};
+  h.absorb(uniform.data(), uniform.size());
+  EXPECT_EQ(words_of(h), words_of(HASH(4, 3)));
+}
+
 TEST(Hash, ContributionDependsOnlyOnTheWord) {
   const Words m = message(50, 9);
   Words reversed(m.rbegin(), m.rend());

@@ -267,3 +267,123 @@ TEST(Blocks, CarrierOrderIsThePlainSortedList) {
     }
   }
 }
+
+TEST(VisTable, KeptTableIsMakeVisTables) {
+  const VETOR<int> want = MakeVisTable();
+  const VETOR<int>& got = VisTable();
+  ASSERT_EQ(got.n(), 512);
+  for (int code = 0; code < 512; ++code) EXPECT_EQ(got(code), want(code)) << code;
+}
+
+// The list is made in stretches of a few positions here, so that these
+// pages need many, each found from its bounds: forwards, backwards, far
+// jumps and back to the start, every entry must be the plain sort's. The
+// pages have large white or black areas (whole windows of 21 blocks alike)
+// and widths that end windows and words anywhere.
+TEST(Blocks, StretchesOfTheListAreThePlainSortedList) {
+  const VETOR<int> vis = MakeVisTable();
+  IMGBIN black(96, 400, 0);
+  for (int i = 0; i < 40; ++i) black.set(7 * i % 96, 13 * i % 400, true);
+  struct Case {
+    const char* name;
+    IMGBIN img;
+    int key, stretch;
+  };
+  const Case cases[] = {
+      {"text", pages::Text(150, 389, 4), 31, 64},
+      {"noise", pages::Noise(99, 130, 8, 70), -77, 40},
+      {"mostly white", pages::Noise(210, 254, 2, 99), 5, 16},
+      {"black", black, 2024, 100},
+      {"one stretch", pages::Text(90, 97, 6), 8, CARRIERS::Stretch},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    IMGBIN img = t.img;
+    const VETOR<PONTOI4> want = SortBlocks(img, vis, t.key);
+    const int nb = want.n();
+    std::mt19937 gen(3);
+    std::vector<int> order;
+    for (int p = 0; p < nb; ++p) order.push_back(p);
+    for (int p = nb - 1; p >= 0; p -= 3) order.push_back(p);
+    for (int i = 0; i < 200; ++i) order.push_back(static_cast<int>(gen() % nb));
+    order.push_back(0);
+    const CARRIERS car(img, vis, t.key, t.stretch);
+    for (int p : order) ASSERT_EQ(car.entry(p), want(p)) << p;
+    if (t.stretch < nb) {
+      EXPECT_GT(car.passes(), nb / t.stretch / 4);
+    } else {
+      EXPECT_EQ(car.passes(), 1);
+    }
+  }
+}
+
+// The positions a verifier reads: the first sixteen, then a stretch far
+// along. Each takes one pass over the blocks when the stretch is ample, and
+// reading them again takes none.
+TEST(Blocks, FarPositionsTakeOnePass) {
+  const VETOR<int> vis = MakeVisTable();
+  IMGBIN img = pages::Text(300, 300, 9);
+  const VETOR<PONTOI4> want = SortBlocks(img, vis, 12);
+  const CARRIERS car(img, vis, 12, 512);
+  for (int p = 0; p < 16; ++p) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 1);
+  for (int p = 6000; p < 6200; ++p) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 2);
+  for (int p : {3, 6100, 15, 6001}) ASSERT_EQ(car.entry(p), want(p));
+  EXPECT_EQ(car.passes(), 2);
+}
+
+// The run routine worked out several blocks at a time against the plain
+// one, and both against the definition: draw = base * power mod 2^31 - 1,
+// f = modnb * draw, f's rank the high word of f * nb, bounds on classes and
+// on f. Bounds of every kind: whole classes, a class cut at both ends, none.
+TEST(Blocks, RunsOfBlocksWorkedOutWideAreThePlainOnes) {
+  using kova::detail::BOUNDS;
+  std::mt19937 gen(17);
+  const std::uint32_t M = imagorix::RANDOM::M;
+  std::vector<std::uint32_t> power(256);
+  for (auto& p : power) p = gen() % M;
+  std::vector<std::uint8_t> cls(256);
+  const kova::detail::FLAG_RUN wide = kova::detail::FlagRunWide();
+  int checked = 0;
+  for (int t = 0; t < 300; ++t) {
+    for (auto& c : cls) c = static_cast<std::uint8_t>(gen() % 6 + (t % 7 == 0 ? 250 : 0));
+    const int nb = 1 + static_cast<int>(gen() % (1u << (1 + t % 27)));
+    BOUNDS b;
+    b.c0 = gen() % 4;
+    b.span = gen() % 3;
+    b.lo_class = t % 3 ? 0u : 256u;
+    b.hi_class = t % 5 ? b.span : 256u;
+    b.modnb = ~std::uint64_t{0} / static_cast<std::uint64_t>(nb) + 1;
+    b.lo_f = (std::uint64_t{gen()} << 32 | gen());
+    b.hi_f = t % 11 ? (std::uint64_t{gen()} << 32 | gen()) : 0;
+    const int n = t % 4 ? 256 : static_cast<int>(gen() % 256) + 1;
+    const std::uint32_t base = t % 13 ? gen() % M : 0;
+    std::uint64_t f1[256], f2[256];
+    std::uint8_t k1[256], k2[256];
+    const int below = kova::detail::FlagRunPlain(cls.data(), n, base, power.data(), b, f1, k1);
+    int want_below = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t draw = std::uint64_t{base} * power[i] % M;
+      const std::uint64_t f = b.modnb * draw;
+      ASSERT_EQ(f1[i], f);
+      // The rank the tool takes from f is the draw modulo nb.
+      const std::uint64_t high_word = ((f >> 32) * nb + ((f & 0xFFFFFFFFu) * nb >> 32)) >> 32;
+      ASSERT_EQ(high_word, draw % nb);
+      const unsigned d = static_cast<std::uint8_t>(cls[i] - b.c0);
+      const bool low = d == b.lo_class && f < b.lo_f, high = d == b.hi_class && f >= b.hi_f;
+      ASSERT_EQ(k1[i], d <= b.span && !low && !high) << i;
+      want_below += low;
+    }
+    ASSERT_EQ(below, want_below);
+    if (!wide) continue;
+    ASSERT_EQ(wide(cls.data(), n, base, power.data(), b, f2, k2), below);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(f2[i], f1[i]) << i;
+      ASSERT_EQ(k2[i], k1[i]) << i;
+    }
+    ++checked;
+  }
+  if (!wide) GTEST_SKIP() << "no wide routine on this processor; the plain one was checked";
+  EXPECT_EQ(checked, 300);
+}

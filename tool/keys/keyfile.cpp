@@ -15,6 +15,7 @@
 #include "base/bitref.h"
 #include "base/erro.h"
 #include "keys/sodium.h"
+#include "image/linhabin.h"
 
 namespace kova {
 
@@ -122,14 +123,8 @@ std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, cons
   std::vector<unsigned char> linha(4 * static_cast<std::size_t>(words > 0 ? words : 0));
   for (int l = 0; l < rows; ++l) {
     const std::uint32_t* w = img.row(l);
-    for (int i = 0; i < words; ++i) {
-      std::uint32_t v = w[i];
-      if (i == words - 1) v &= imagorix::mascara_final(img.nc());
-      linha[4 * i] = static_cast<unsigned char>(v >> 24);
-      linha[4 * i + 1] = static_cast<unsigned char>(v >> 16);
-      linha[4 * i + 2] = static_cast<unsigned char>(v >> 8);
-      linha[4 * i + 3] = static_cast<unsigned char>(v);
-    }
+    for (int i = 0; i + 1 < words; ++i) imagorix::detail::palavra_para(w[i], linha.data() + 4 * i);
+    imagorix::detail::palavra_para(w[words - 1] & imagorix::mascara_final(img.nc()), linha.data() + 4 * (words - 1));
     crypto_generichash_update(&h, linha.data(), linha.size());
   }
   unsigned char out[SecureMaxMac / 8];
