@@ -581,7 +581,64 @@ const CARRIERS::STRETCH& CARRIERS::make(int p) const {
   return kept_[slot];
 }
 
+std::uint64_t CARRIERS::entry_of(int k, int klass) const {
+  const std::uint64_t f = modnb_ * draw(k);
+  const auto r = static_cast<std::uint64_t>((static_cast<U128>(f) * static_cast<std::uint64_t>(nb_)) >> 64);
+  return std::uint64_t(klass) << (2 * FIELD) | r << FIELD | std::uint64_t(k);
+}
+
+void CARRIERS::skip(const std::vector<LEFTOUT>& blocks) {
+  skip_.assign((static_cast<std::size_t>(nb_) + 63) / 64, 0);
+  skipped_entries_.clear();
+  skipped_entries_.reserve(blocks.size());
+  for (const LEFTOUT& b : blocks) {
+    if (b.block < 0 || b.block >= nb_ || (skip_[static_cast<std::size_t>(b.block) / 64] >> (b.block % 64) & 1))
+      imagorix::erro(IndexMessage);
+#ifndef NDEBUG
+    // The class is the caller's word: checked where speed does not matter.
+    if (b.klass != class_[static_cast<std::size_t>(b.block)]) imagorix::erro(IndexMessage);
+#endif
+    skip_[static_cast<std::size_t>(b.block) / 64] |= std::uint64_t{1} << (b.block % 64);
+    skipped_entries_.push_back(entry_of(b.block, b.klass));
+  }
+  skipped_ = static_cast<int>(blocks.size());
+  last_p_ = last_q_ = -1;
+}
+
 std::uint64_t CARRIERS::word(int p) const {
+  if (skipped_ == 0) return entry_word(p);
+  if (p < 0 || p >= nb_ - skipped_) imagorix::erro(IndexMessage);
+  const auto left_out = [&](int q) {
+    const std::uint64_t k = entry_word(q) & ((1u << FIELD) - 1);
+    return (skip_[k / 64] >> (k % 64) & 1) != 0;
+  };
+  if (p == last_p_) return entry_word(last_q_);  // a carrier's row, column and class are asked for in turn
+  int q;
+  if (p == last_p_ + 1 && last_p_ >= 0) {
+    // The next position (the search's walk): the next block not left out.
+    q = last_q_ + 1;
+  } else {
+    // Anywhere: q is p plus the blocks left out before it, those whose
+    // entries come before q's. Counting them for q = p, and again for the
+    // q found, climbs to the least such q, where exactly p blocks not left
+    // out come before; when q's own block is left out, so is the rule kept
+    // by the next.
+    q = p;
+    for (;;) {
+      const std::uint64_t e = entry_word(q);
+      long long before = 0;
+      for (const std::uint64_t s : skipped_entries_) before += s < e;
+      if (p + before == q) break;
+      q = p + static_cast<int>(before);
+    }
+  }
+  while (left_out(q)) ++q;
+  last_p_ = p;
+  last_q_ = q;
+  return entry_word(q);
+}
+
+std::uint64_t CARRIERS::entry_word(int p) const {
   if (p < 0 || p >= nb_) imagorix::erro(IndexMessage);
   const STRETCH& l = kept_[last_];
   if (l.holds(p)) return l.words[static_cast<std::size_t>(p - l.first)];

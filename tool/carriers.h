@@ -132,7 +132,8 @@ class CARRIERS {
 
   CARRIERS(IMGBIN& img, const VETOR<int>& vis, int key, int stretch = Stretch);
 
-  int n() const { return nb_; }
+  // Positions in the order: every block, or those not skipped (see skip).
+  int n() const { return nb_ - skipped_; }
   // Entry p of the sorted list: (VIS, black neighbours, rank, index).
   PONTOI4 entry(int p) const;
 
@@ -151,6 +152,23 @@ class CARRIERS {
   // How many passes over the blocks made stretches so far (for the tests).
   int passes() const { return passes_; }
 
+  // Leaves blocks out of the order (each given with its class, which the
+  // caller has at hand): position p is then the p-th block of the order
+  // that is not left out. For the blocks a page's region tags take.
+  struct LEFTOUT {
+    int block, klass;
+  };
+  void skip(const std::vector<LEFTOUT>& blocks);
+
+  // What the pass over the blocks found: every block, by index, and its
+  // class, the classes numbering the (VIS, black neighbours) pairs in
+  // ascending order.
+  int blocks() const { return nb_; }
+  int blocks_per_row() const { return bpr_; }
+  int block_class(int k) const { return class_[static_cast<std::size_t>(k)]; }
+  void prefetch_class(int k) const { __builtin_prefetch(&class_[static_cast<std::size_t>(k)]); }
+  int class_black(int c) const { return class_black_[c]; }
+
  private:
   // An entry packed as class << 56 | rank << 28 | index: an image holds
   // fewer than 2^31 pixels, so nb < 2^28, and there are at most 144 classes.
@@ -166,6 +184,7 @@ class CARRIERS {
     bool holds(int p) const { return p >= first && p - first < static_cast<int>(words.size()); }
   };
   std::uint64_t word(int p) const;
+  std::uint64_t entry_word(int q) const;  // position q of the whole order
   int index(int p) const { return static_cast<int>(word(p) & ((1u << FIELD) - 1)); }
   int klass(int p) const { return static_cast<int>(word(p) >> (2 * FIELD)); }
   const STRETCH& make(int p) const;
@@ -191,6 +210,14 @@ class CARRIERS {
   mutable unsigned clock_ = 0;
   mutable int last_ = 0;                    // the stretch asked for last
   mutable int passes_ = 0;
+  // An entry of the whole order, as pick makes it, from the block and its
+  // class.
+  std::uint64_t entry_of(int k, int klass) const;
+
+  std::vector<std::uint64_t> skip_;             // the blocks left out, a bit each (k % 64 of word k / 64)
+  std::vector<std::uint64_t> skipped_entries_;  // their entries
+  int skipped_ = 0;
+  mutable int last_p_ = -1, last_q_ = -1;  // the last position asked for, and its place in the whole order
 };
 
 }  // namespace kova

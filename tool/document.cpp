@@ -2,6 +2,7 @@
 #include "document.h"
 
 #include "base/erro.h"
+#include "tags/tags.h"
 
 namespace kova {
 
@@ -23,6 +24,7 @@ std::string DOCUMENTVERDICT::refusal() const {
   for (const PAGEVERDICT& p : refused) {
     if (!s.empty()) s += "; ";
     s += "page " + std::to_string(p.page) + " of " + std::to_string(pages) + ": " + p.reason;
+    if (!p.changed.empty()) s += " (changed: " + DescribeAreas(p.changed) + ")";
   }
   return s;
 }
@@ -50,6 +52,7 @@ DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits
     VERIFICATION r = VerifyPage(std::move(p.img), key, mac_bits, PLACE{k, d.pages, {}});
     v.verdict = r.verdict;
     v.reason = r.reason;
+    v.changed = r.changed;
     if (!r.verified()) continue;
     verified[k - 1] = true;
     places[k - 1] = r.signed_place;

@@ -31,6 +31,7 @@ struct PAGEVERDICT {
   // signed as page 4 of 12 of its document", ...), or the reader's line for
   // a page that is not one black-and-white picture.
   std::string reason;
+  std::vector<AREA> changed;  // the regions that changed, when known
 };
 
 struct DOCUMENTVERDICT {

@@ -7,12 +7,12 @@
 
 namespace kova {
 
-// A checked command line, with the defaults filled in. mode is 's', 'v' or
-// 'k' (keygen, whose NAME is name); original is empty in verify mode and
-// reverted in sign mode.
+// A checked command line, with the defaults filled in. mode is 's', 'v',
+// 'w' (where, which draws picture) or 'k' (keygen, whose NAME is name);
+// original is empty in verify mode and reverted in sign mode.
 struct Command {
   char mode = 0;
-  std::string original, marked, reverted;
+  std::string original, marked, reverted, picture;
   std::string name;
   KEY key = KEY::Number(0);
   int TamMAC = 128;  // when not given, the key's default
@@ -39,12 +39,21 @@ void sign(const std::string& original, const KEY& key, const std::string& marked
 // writes the restored original to reverted; otherwise ends with the
 // refusal's line and writes nothing.
 void verify(const KEY& key, const std::string& marked, int TamMAC, const std::string& reverted);
+// where: checks marked as verify does, writing nothing of the page; when
+// it verifies, says so and writes picture, the page with no outlines
+// (status 0); when it was changed and its region tags tell where, names
+// the regions, numbered, and writes picture with them outlined in red
+// (status 2); any other refusal is named, and no picture written (status
+// 2). A document's pages are reported in turn, page k's picture being
+// NAME-k.EXT.
+int where(const KEY& key, const std::string& marked, int TamMAC, const std::string& picture);
 // keygen: writes the key pair name.key and name.pub and prints
 // "Fingerprint: " and the public key's fingerprint.
 void keygen(const std::string& name);
 
 // Runs the tool for this command line and returns the exit status of a
-// completed run (0); every error ends the process with status 1.
+// completed run (0, or where's 2); every error ends the process with
+// status 1.
 int run(int argc, char** argv);
 
 }  // namespace kova

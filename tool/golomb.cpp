@@ -6,10 +6,10 @@
 
 namespace kova {
 
-GOLOMB::GOLOMB(int m_) : m(m_), b(0), rem(1000), code(1000) {
+GOLOMB::GOLOMB(int m_) : m(m_), b(0), t(0), rem(1000), code(1000) {
   if (m < 2 || m > 1000) imagorix::erro("Error: the Golomb parameter m must lie in 2 ... 1000");
   while ((1 << b) < m) ++b;  // ceil(log2 m), exactly
-  const int t = (1 << b) - m;
+  t = (1 << b) - m;
   for (int i = 0; i < t; ++i) rem[i] = bitstr(i, b - 1);
   for (int i = 0; i < m - t; ++i) rem[t + i] = bitstr(2 * t + i, b);
   for (int i = 0; i < 1000; ++i) code[i] = unary(i / m) + rem[i % m];
@@ -41,12 +41,27 @@ std::string GOLOMB::encode(const std::string& s) const {
   return out;
 }
 
+long long GOLOMB::length(const std::string& s) const {
+  const bool closed = !s.empty() && s.back() == '1';
+  long long n = 1, r = 0;
+  for (char ch : s) {
+    if (ch == '1') {
+      n += run(r);
+      r = 0;
+    } else {
+      ++r;
+    }
+  }
+  if (!closed) n += run(r);
+  return n;
+}
+
 std::string GOLOMB::decode(const std::string& e) const {
   const auto bad = [] { imagorix::erro("Error: truncated Golomb code"); };
   if (e.empty()) bad();
   const bool added = e[0] != '1';
   const std::size_t n = e.size();
-  const long long t = (1LL << b) - m;
+
   std::string out;
   std::size_t i = 1;
   while (i < n) {

@@ -27,8 +27,15 @@ class GOLOMB {
   // a word, which encode never produces, is an error.
   std::string decode(const std::string& e) const;
 
+  // The code length of a run of r zeros closed by a '1': r div m ones and a
+  // zero, then the remainder in b - 1 or b bits.
+  long long run(long long r) const { return r / m + 1 + (r % m < t ? b - 1 : b); }
+  // The length encode(s) has, without making it.
+  long long length(const std::string& s) const;
+
   int m;                 // the parameter
   int b;                 // bits of the long remainders, ceil(log2 m)
+  int t;                 // remainders below t take b - 1 bits
   std::vector<std::string> rem;   // 1000 entries; rem[i]: the code of remainder i < m
   std::vector<std::string> code;  // 1000 entries; code[i]: the code word of a run of i zeros
 

@@ -121,6 +121,7 @@ VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE
   v.reason = c.reason;
   v.bound = c.bound;
   v.signed_place = c.signed_place;
+  v.changed = c.changed;
   if (v.verified()) {
     v.page = std::move(marked);
     v.signer = key.fingerprint();

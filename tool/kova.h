@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "image/img.h"
 #include "image/imgbin.h"
 #include "image/mostra.h"
 
@@ -121,8 +122,13 @@ struct SIGNED {
   int length = 0;         // carrier positions in the region (L)
   int compressed = 0;     // bits of the compressed record (w)
   int carriers = 0;       // carriers that hold the mark: 16 + TamMAC + 21 + w, and
-                          // 192 more for a page that carries its place
+                          // 192 more for a page that carries its place; with
+                          // region tags, 16 a region instead of TamMAC's own
   int largest_vis = 0;    // visual score of the last carrier the mark uses
+  // The grid of region tags (modes with a key file or a key pair): regions
+  // of 128 << tag_level pixels, nx across and ny down; tag_level -1 when
+  // the page carries none.
+  int tag_level = -1, nx = 0, ny = 0;
 };
 
 // Errors, each one line, before anything is read: m outside 2 ... 33 ("Error:
@@ -148,6 +154,25 @@ enum class VERDICT {
              // on its own (the modes with a key file only)
 };
 
+// A rectangle of a page: rows row0 ... row1 and columns col0 ... col1,
+// both ends included, from 0.
+struct AREA {
+  int row0 = 0, row1 = 0, col0 = 0, col1 = 0;
+  bool operator==(const AREA&) const = default;
+};
+
+// "rows 1152-1279, columns 384-511; rows ..." for a refusal's line; past a
+// dozen regions, "; and N regions more".
+std::string DescribeAreas(const std::vector<AREA>& areas);
+
+// The picture kova where draws: the page black on white, each area (in
+// order) outlined in red (255, 0, 0) just inside its edges, OutlineWidth
+// pixels wide, and its number (from 1) in white on red in its top-left
+// corner, inside the outline. Nothing is drawn outside the areas.
+imagorix::IMGCOR ChangesPicture(const imagorix::IMGBIN& page, const std::vector<AREA>& areas);
+// A region's outline: 1/32 of its shorter side, at least 2 pixels.
+int OutlineWidth(const AREA& a);
+
 struct VERIFICATION {
   VERDICT verdict = VERDICT::NO_MARK;
   // When not verified, the line kova v refuses with: "AW FAILED: image was
@@ -163,6 +188,10 @@ struct VERIFICATION {
   PLACE signed_place;
   std::string signer;     // when verified in the public-key mode, the
                           // signer's fingerprint; empty otherwise
+  // When refused as MODIFIED, the regions of the page that changed, as far
+  // as the page's region tags tell (modes with a key file or a key pair);
+  // empty when the page has none, or none of them changed.
+  std::vector<AREA> changed;
   bool verified() const { return verdict == VERDICT::VERIFIED; }
 };
 

@@ -11,21 +11,9 @@
 
 namespace kova {
 
-namespace {
-
-// Code length of a run of r zeros closed by a '1': r div m ones and a zero,
-// then the remainder in b - 1 or b bits.
-struct RUNLENGTH {
-  explicit RUNLENGTH(int m) : RUNLENGTH(m, GOLOMB(m).b) {}
-  RUNLENGTH(int m, int b) : m(m), b(b), t((1 << b) - m) {}
-  long long operator()(long long r) const { return r / m + 1 + (r % m < t ? b - 1 : b); }
-  int m, b, t;
-};
-
-}  // namespace
-
-REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress, int extra) {
-  const RUNLENGTH len(m);
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress, int extra, long long* most_free) {
+  const GOLOMB code(m);
+  const auto len = [&code](long long r) { return code.run(r); };
   const int nb = car.n();
   if (nb < KBits) imagorix::erro(IndexMessage);
 
@@ -90,10 +78,11 @@ REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress,
   while (true) {
     const long long E = B + L;
     if (E > nb) imagorix::erro(IndexMessage);
+    read_to(static_cast<int>(E));  // first: a region that moved may begin past what was read
     drop_before(B);
-    read_to(static_cast<int>(E));
     const long long n = KBits + L, w = compressed(B, E);
     const long long free = n - w;
+    if (most_free) *most_free = std::max(*most_free, free);
     if (progress) {
       char linha[160];
       std::snprintf(linha, sizeof linha, "Beginning: %lld\tOrig. size n: %lld\tCompr. size w: %lld\tFree bits n-w: %lld",

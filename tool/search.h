@@ -25,12 +25,15 @@ struct REGION {
 // the 37 header bits (an extension; none for most pages). Ends the
 // program with the list's index message when the first region does not fit
 // the list, and with "Error: Impossible to authenticate the image" when the
-// next region would run past its end.
+// next region would run past its end. most_free, when given, is raised to
+// the most free room any iteration found: what a failed search says of the
+// page's room.
 //
 // The compressed length of every iteration is computed without compressing:
 // from the positions of the '1' bits and running sums of the code lengths of
 // the runs between them, so an iteration costs the same however long the
 // region has grown.
-REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress = {}, int extra = 0);
+REGION SearchRegion(const CARRIERS& car, int T, int m, const PROGRESS& progress = {}, int extra = 0,
+                    long long* most_free = nullptr);
 
 }  // namespace kova

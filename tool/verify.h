@@ -2,6 +2,7 @@
 // original given back.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "image/imgbin.h"
 #include "keymode.h"
@@ -14,6 +15,7 @@ struct CHECKED {
   std::string reason;   // the refusal's line when not verified
   bool bound = false;   // the page carries its place in a document
   PLACE signed_place;   // that place (page 1 of 1 of no document when none)
+  std::vector<AREA> changed;  // when MODIFIED, the regions the tags name
 };
 
 // Checks img's mark for key and a MAC of T bits (T already checked), as the
@@ -22,8 +24,9 @@ struct CHECKED {
 CHECKED Check(imagorix::IMGBIN& img, const KEYMODE& key, int T, const PLACE& place = {});
 
 // Ends the process (or throws) with the line kova v refuses with: the
-// verification failure's own text carries a line feed.
-[[noreturn]] void Refuse(VERDICT verdict, const std::string& reason);
+// verification failure's own text carries a line feed, and the line after
+// it names the changed regions when they are known ("changed: rows ...").
+[[noreturn]] void Refuse(VERDICT verdict, const std::string& reason, const std::vector<AREA>& changed = {});
 
 // The check and restoration as kova v does them, on a page already read
 // (white outside it): img becomes the original when its MAC matches;

@@ -153,7 +153,7 @@ TEST(Api, KeyFileBytesInMemoryAreTheKeyFile) {
   // One byte more is another key.
   Bytes longer = k;
   longer.push_back(0);
-  EXPECT_EQ(kova::VerifyPage(s.page, KEY::FileBytes(longer.data(), longer.size())).verdict, VERDICT::MODIFIED);
+  EXPECT_FALSE(kova::VerifyPage(s.page, KEY::FileBytes(longer.data(), longer.size())).verified());
 }
 
 // A batch over files in the throwing mode: each error is an exception with

@@ -144,7 +144,9 @@ TEST(Documents, TamperingIsRefusedNamingThePages) {
     std::string err;
   } cases[] = {
       {"a pixel on page 2", [&] { return document("t1.tif", {&a[0], &changed, &a[2]}); },
-       "page 2 of 3: AW FAILED: image was modified or a wrong key was used"},
+       // The pixel at row 100, column 200 lies in the region of rows
+       // 0-127 and columns 128-255.
+       "page 2 of 3: AW FAILED: image was modified or a wrong key was used (changed: rows 0-127, columns 128-255)"},
       {"page 3 removed", [&] { return document("t2.tif", {&a[0], &a[1]}); },
        "page 1 of 2: " + moved + "1 of 3 of its document; page 2 of 2: " + moved + "2 of 3 of its document"},
       {"pages 1 and 3 swapped", [&] { return document("t3.tif", {&a[2], &a[1], &a[0]}); },

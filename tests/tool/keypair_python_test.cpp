@@ -1,6 +1,7 @@
 // The public-key mode checked without kova: tests/tool/verify_keypair.py,
 // written from the README's description alone (carrier order, header, where
-// the signature lies, the signed message) with PyNaCl for Ed25519, accepts
+// the signature lies, the signed message, the region tags) with PyNaCl for
+// Ed25519, accepts
 // every page kova signs, at its place in its document, as BMP or as PBM,
 // and rejects every changed one, the same pages kova v refuses. Skipped
 // where /usr/bin/python3 has no PyNaCl (scripts/setup installs
@@ -16,6 +17,8 @@
 #include "image/imgbin.h"
 #include "image/leimp.h"
 #include "keys/keypair.h"
+#include "keymode.h"
+#include "tags/tags.h"
 #include "kova.h"
 #include "kova_run.h"
 #include "support/files.h"
@@ -72,7 +75,8 @@ class KeyPairPython : public testing::Test {
 
 TEST_F(KeyPairPython, AcceptsEveryPageKovaSigns) {
   // Files signed in an earlier run, and a copy another program wrote.
-  for (const char* f : {"kova_letter_signed.bmp", "kova_letter_signed_netpbm.pbm"}) {
+  for (const char* f : {"kova_letter_signed.bmp", "kova_letter_signed_netpbm.pbm", "kova_letter_signed_tags.bmp",
+                        "kova_letter_signed_tags_netpbm.pbm"}) {
     const KovaResult r = python(DATA + "kova_letter.pub", DATA + f);
     EXPECT_EQ(r.status, 0) << f << "\n" << r.out << r.err;
     EXPECT_EQ(r.out, "verified, signed by a803 6509 5ab6 6232 43d0 5a74 741f 18dd\n") << f;
@@ -130,22 +134,36 @@ TEST_F(KeyPairPython, RejectsEveryChangedPageKovaRefuses) {
   const kova::SIGNED s = kova::SignPage(original, alice.secret, o);
   const KEY pub = KEY::File(alice.pub);
 
-  // Where the mark lies, from the carrier order.
+  // Where the mark lies: the regions' own carriers (tags, then the
+  // signature's bits, bit j in region j mod n), and the header, the place
+  // and the record in the carrier order that leaves them out.
+  ASSERT_EQ(s.tag_level, 0);
   IMGBIN order = s.page;
-  const kova::CARRIERS car(order, kova::VisTable(), pub.mode().seed());
+  kova::CARRIERS car(order, kova::VisTable(), pub.mode().seed());
+  const kova::GRID g = kova::GRID::Of(0, order.nl(), order.nc());
+  const kova::TAGGING tg(car, order, g, pub.mode().region_key(), 512);
+  car.skip(tg.left_out());
+  const int n = g.regions(), bpr = car.blocks_per_row();
   const auto pixel = [&](int p) { return std::pair{car.row(p), car.col(p)}; };
-  const int B = s.begin;
+  const auto carrier = [&](int r, int j) {
+    const int k = tg.carrier_block(r, j);
+    return std::pair{3 * (k / bpr) + 1, 3 * (k % bpr) + 1};
+  };
+  const int B = s.begin, place_bits = 192;
   const struct {
     const char* what;
     std::pair<int, int> at;
   } changes[] = {
+      {"a tag carrier of the first region", carrier(0, 0)},
+      {"the last tag carrier of the last region", carrier(n - 1, 15)},
+      {"the first signature carrier", carrier(0, 16)},
+      {"the last signature carrier", carrier(511 % n, 16 + 511 / n)},
       {"a carrier of the header's k", pixel(3)},
-      {"the first signature carrier", pixel(B)},
-      {"the last signature carrier", pixel(B + 511)},
-      {"a carrier of m", pixel(B + 512 + 2)},
-      {"a carrier of w", pixel(B + 512 + 5 + 9)},
-      {"a carrier of the compressed record", pixel(B + 512 + 21 + 4)},
-      {"a carrier past the mark", pixel(B + 512 + 21 + s.compressed + 40)},
+      {"a carrier of m", pixel(B + 2)},
+      {"a carrier of w", pixel(B + 5 + 9)},
+      {"a carrier of the place", pixel(B + 21 + 10)},
+      {"a carrier of the compressed record", pixel(B + 21 + place_bits + 4)},
+      {"a carrier past the mark", pixel(B + 21 + place_bits + s.compressed + 40)},
       {"a corner pixel", {0, 0}},
       {"a pixel of the last column, in no block", {30, 282}},
       {"a pixel of the last row, in no block", {60, 100}},

@@ -498,20 +498,24 @@ TEST(KeyPairBytes, SeedsAndPublicKeysInMemory) {
 // The pinned files: a letter rendered by ghostscript (gs -sDEVICE=bmpmono
 // -r72 -g301x121), signed with the key of seed 0x40, 0x41, ... 0x5F, whose
 // public key file was written by PyNaCl from the README's description, and
-// the signed page converted by netpbm's bmptopnm. The same seed signs the
-// letter into the same bytes today, and both files verify with the pinned
-// public key and give the letter back: the signed message and the carriers
-// have not moved.
+// the signed page converted by netpbm's bmptopnm; once as it was signed
+// before region tags, once with them. The same seed signs the letter into
+// the same bytes as the file with tags today, and every file verifies with
+// the pinned public key and gives the letter back: the signed message and
+// the carriers of both layouts have not moved.
 TEST(KeyPairPinned, TheSignedLetterStaysAsItWasSigned) {
   std::vector<unsigned char> seed(32);
   for (int i = 0; i < 32; ++i) seed[i] = static_cast<unsigned char>(0x40 + i);
   const IMGBIN letter = read(DATA + "kova_letter.bmp");
   const std::string ours = scratch_path("letter_signed.bmp");
-  imagorix::imp(kova::SignPage(letter, KEY::SecretKey(seed.data(), seed.size())).page, ours);
-  EXPECT_TRUE(slurp(ours) == slurp(DATA + "kova_letter_signed.bmp"));
+  const kova::SIGNED s = kova::SignPage(letter, KEY::SecretKey(seed.data(), seed.size()));
+  EXPECT_EQ(s.tag_level, 0);
+  imagorix::imp(s.page, ours);
+  EXPECT_TRUE(slurp(ours) == slurp(DATA + "kova_letter_signed_tags.bmp"));
   const KEY pub = KEY::File(DATA + "kova_letter.pub");
   EXPECT_EQ(pub.fingerprint(), "a803 6509 5ab6 6232 43d0 5a74 741f 18dd");
-  for (const char* f : {"kova_letter_signed.bmp", "kova_letter_signed_netpbm.pbm"}) {
+  for (const char* f : {"kova_letter_signed.bmp", "kova_letter_signed_netpbm.pbm", "kova_letter_signed_tags.bmp",
+                        "kova_letter_signed_tags_netpbm.pbm"}) {
     SCOPED_TRACE(f);
     const kova::VERIFICATION v = kova::VerifyPage(kova::ReadMarkedPage(DATA + f), pub);
     ASSERT_TRUE(v.verified()) << v.reason;

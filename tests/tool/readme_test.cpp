@@ -92,7 +92,8 @@ TEST(Readme, EveryExampleRuns) {
                                "| build/tool/kova s /dev/stdin", "imagorix convert /dev/stdin",
                                "kova v 1234 piped.bmp piped.bmp", "kova s page.bmp @page.key",
                                "kova v @page.key", "kova s contract.pdf @page.key", "kova keygen alice",
-                               "kova s page.bmp @alice.key", "kova v @alice.pub", "imagorix convert clip.avi frames",
+                               "kova s page.bmp @alice.key", "kova v @alice.pub",
+                               "kova where @page.key tagged.bmp changes.png", "imagorix convert clip.avi frames",
                                "imagorix convert frames clip2.avi", "--threshold sauvola",
                                "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
     bool achou = false;

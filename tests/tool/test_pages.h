@@ -1,8 +1,12 @@
 // Small binary images for the tool tests, made in memory from a seed so that
 // every run sees the same pixels.
 #pragma once
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "draw/texto.h"
 #include "image/imgbin.h"
 
 namespace pages {
@@ -63,6 +67,41 @@ inline IMGBIN TwoKinds(int nl, int nc, unsigned seed, int corner_percent, int p_
       img.set(3 * bi + 1, 3 * bj + 1, static_cast<int>(gen() % 100) >= p);
     }
   return img;
+}
+
+// A letter on an A4 page at dpi dots per inch: a margin of an inch, lines
+// of words of the built-in font scaled with the resolution (zoom dpi / 100,
+// at least 1), a few specks. words holds each word's box.
+struct WORD {
+  int l, c, h, w;
+  std::string text;
+};
+struct LETTER {
+  IMGBIN page;
+  std::vector<WORD> words;
+};
+inline LETTER Letter(int dpi, unsigned seed) {
+  static const char* const vocabulary[] = {"the",   "archive", "keeps",   "signed", "copies", "of",
+                                           "every", "page",    "contract", "seen",   "by",     "court",
+                                           "1204",  "box",     "folder",   "March",  "clerk",  "and"};
+  std::mt19937 gen(seed);
+  const int nl = dpi * 1169 / 100, nc = dpi * 827 / 100, margin = dpi;
+  const int zoom = std::max(1, dpi / 100);
+  const int h = static_cast<int>(imagorix::textheight(zoom)), gap = h / 2;
+  LETTER out{IMGBIN(nl, nc, 1), {}};
+  for (int l = margin; l + h < nl - margin; l += h + gap) {
+    for (int c = margin;;) {
+      const std::string w = vocabulary[gen() % std::size(vocabulary)];
+      const int width = static_cast<int>(imagorix::textwidth(w, zoom));
+      if (c + width > nc - margin) break;
+      imagorix::text(out.page, l, c, w, false, zoom, true, true);
+      out.words.push_back({l, c, h, width, w});
+      c += width + static_cast<int>(imagorix::textwidth(" ", zoom));
+    }
+  }
+  for (int i = 0; i < nl * nc / 20000; ++i)
+    out.page.set(static_cast<int>(gen() % nl), static_cast<int>(gen() % nc), false);
+  return out;
 }
 
 }  // namespace pages

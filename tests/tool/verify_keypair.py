@@ -14,6 +14,7 @@ identifier in 32 hex digits (a page on its own: 1 1 and 32 zeros). Prints
 and exits with 1.
 """
 import hashlib
+import math
 import struct
 import sys
 
@@ -151,32 +152,44 @@ def vis_table():
     return table
 
 
-def carrier_order(rows, pk):
+def blocks(rows):
+    """Each block's code and black neighbours z, by index; and the counts."""
     nl, nc = len(rows), len(rows[0]) if rows else 0
     bpr, nb = nc // 3, (nl // 3) * (nc // 3)
-    vis = vis_table()
-    s = int.from_bytes(hashlib.blake2b(b"KOVA Ed25519 carrier order v1", digest_size=4, key=pk).digest(),
-                       "little", signed=True)
-    x = s ^ 123459876
-    x = (16807 * x) % 2147483647
-    entries = []
+    out = []
     for k in range(nb):
         r, c = 3 * (k // bpr) + 1, 3 * (k % bpr) + 1
         code = 0
         for l in (r - 1, r, r + 1):
             row = rows[l]
             code = code * 8 + row[c - 1] * 4 + row[c] * 2 + row[c + 1]
-        black = 8 - bin(code & ~16).count("1")
+        out.append((code, 8 - bin(code & ~16).count("1")))
+    return out, bpr, nb
+
+
+def carrier_order(rows, pk, info):
+    _, bpr, nb = info
+    vis = vis_table()
+    s = int.from_bytes(hashlib.blake2b(b"KOVA Ed25519 carrier order v1", digest_size=4, key=pk).digest(),
+                       "little", signed=True)
+    x = s ^ 123459876
+    x = (16807 * x) % 2147483647
+    entries = []
+    for k, (code, black) in enumerate(info[0]):
         x = (16807 * x) % 2147483647
         entries.append((vis[code], black, x % nb, k))
     entries.sort()
     return [(3 * (k // bpr) + 1, 3 * (k % bpr) + 1) for _, _, _, k in entries]
 
 
-# The check.
+def centre(k, bpr):
+    return 3 * (k // bpr) + 1, 3 * (k % bpr) + 1
 
-def check(pk, rows, page, pages, document):
-    carriers = carrier_order(rows, pk)
+
+# The check of a page without region tags.
+
+def check_plain(pk, rows, page, pages, document, info):
+    carriers = carrier_order(rows, pk, info)
     if len(carriers) < 16:
         raise Refused("too few blocks")
     k = 0
@@ -202,9 +215,146 @@ def check(pk, rows, page, pages, document):
         h.update(bytes(line))
     message = (b"KOVA Ed25519 signed page" + bytes([1]) + struct.pack("<IIII", nl, nc, page, pages) + document +
                h.digest())
+    return verifies(pk, message, sig)
+
+
+def verifies(pk, message, sig):
     try:
         nacl.signing.VerifyKey(pk).verify(message, bytes(sig))
+        return True
     except nacl.exceptions.BadSignatureError:
+        return False
+
+
+# Region tags.
+
+M64 = (1 << 64) - 1
+
+
+def region_rank(key, r):
+    z = (key + r * 0x9E3779B97F4A7C15) & M64
+    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & M64
+    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & M64
+    return z ^ (z >> 31)
+
+
+def grid(level, nl, nc):
+    size = 128 << level
+    nx, ny = max(1, nc // size), max(1, nl // size)
+    areas = []
+    for i in range(ny):
+        for j in range(nx):
+            areas.append((i * size, nl - 1 if i == ny - 1 else (i + 1) * size - 1,
+                          j * size, nc - 1 if j == nx - 1 else (j + 1) * size - 1))
+    return areas
+
+
+def levels(nl, nc):
+    g = 0
+    while (128 << g) <= max(nl, nc) // 2:
+        g += 1
+    return g + 1
+
+
+def regional_carriers(areas, info, nl, nc, key, T):
+    """Each region's carriers (blocks), or None when a region has too few."""
+    infos, bpr, nb = info
+    bpc = nb // max(1, bpr)
+    n = len(areas)
+    out = []
+    for r, (row0, row1, col0, col1) in enumerate(areas):
+        share = 16 + T // n + (1 if r < T % n else 0)
+        bi0, bi1 = (row0 + 1) // 3, min(bpc, (row1 + 2) // 3)
+        bj0, bj1 = (col0 + 1) // 3, min(bpr, (col1 + 2) // 3)
+        width, height = max(0, bj1 - bj0), max(0, bi1 - bi0)
+        m = width * height
+        if m < share:
+            return None
+        kr = region_rank(key, r)
+        step = kr % (m - 1 if m > 1 else 1) + 1
+        while math.gcd(step, m) != 1:
+            step = step % m + 1
+        at = (kr >> 32) % m
+        found = [[] for _ in range(5)]
+        for _ in range(min(m, 16 * share)):
+            k = (bi0 + at // width) * bpr + bj0 + at % width
+            z = infos[k][1]
+            u = min(z, 8 - z)
+            if len(found[u]) < share:
+                found[u].append(k)
+            if len(found[0]) == share:
+                break
+            at = (at + step) % m
+        chosen = [k for f in found for k in f][:share]
+        out.append(chosen)
+    return out
+
+
+def region_tag(level, r, digest, bits):
+    h = hashlib.blake2b(digest_size=16)
+    h.update(b"KOVA region tag v2" + struct.pack("<II", level, r) + digest + struct.pack("<I", len(bits)))
+    packed = bytearray((len(bits) + 7) // 8)
+    for i, b in enumerate(bits):
+        if b:
+            packed[i // 8] |= 0x80 >> (i % 8)
+    h.update(bytes(packed))
+    d = h.digest()
+    return d[0] << 8 | d[1]
+
+
+def check_tagged(pk, rows, page, pages, document, info, level):
+    """True when the page verifies on this grid, False when it does not,
+    None when the grid cannot be the page's."""
+    nl, nc = len(rows), len(rows[0])
+    T = 512
+    areas = grid(level, nl, nc)
+    n = len(areas)
+    key = int.from_bytes(hashlib.blake2b(b"KOVA Ed25519 region order v1", digest_size=8, key=pk).digest(), "little")
+    carriers = regional_carriers(areas, info, nl, nc, key, T)
+    if carriers is None:
+        return None
+    bpr = info[1]
+    rows = [list(row) for row in rows]
+    value = lambda k: rows[centre(k, bpr)[0]][centre(k, bpr)[1]]  # white 1
+    stored = []
+    for r in range(n):
+        t = 0
+        for b in range(16):
+            t = 2 * t + value(carriers[r][b])
+        stored.append(t)
+    sig_bits = [value(carriers[j % n][16 + j // n]) for j in range(T)]
+    sig = bytearray(64)
+    for i, b in enumerate(sig_bits):
+        if b:
+            sig[i // 8] |= 0x80 >> (i % 8)
+    for chosen in carriers:
+        for k in chosen:
+            r, c = centre(k, bpr)
+            rows[r][c] = 0
+    digests = []
+    for (row0, row1, col0, col1) in areas:
+        h = hashlib.blake2b(digest_size=32)
+        width = col1 - col0 + 1
+        for l in range(row0, row1 + 1):
+            line = bytearray((width + 7) // 8)
+            for c in range(width):
+                if rows[l][col0 + c]:
+                    line[c >> 3] |= 0x80 >> (c & 7)
+            h.update(bytes(line))
+        digests.append(h.digest())
+    message = (b"KOVA Ed25519 signed page" + bytes([2]) + struct.pack("<IIIIII", nl, nc, page, pages, level, n) +
+               document + hashlib.blake2b(b"".join(digests), digest_size=64).digest())
+    tags_agree = all(region_tag(level, r, digests[r], sig_bits[r::n]) == stored[r] for r in range(n))
+    return verifies(pk, message, sig) and tags_agree
+
+
+def check(pk, rows, page, pages, document):
+    info = blocks(rows)
+    nl, nc = len(rows), len(rows[0]) if rows else 0
+    for level in range(levels(nl, nc)):
+        if check_tagged(pk, rows, page, pages, document, info, level):
+            return
+    if not check_plain(pk, [list(row) for row in rows], page, pages, document, info):
         raise Refused("the signature does not match")
 
 

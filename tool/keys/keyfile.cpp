@@ -32,6 +32,9 @@ constexpr unsigned char MacVersion = 1;
 // document's identifier follow T.
 constexpr unsigned char MacVersionDocument = 2;
 constexpr char OrderLabel[] = "KOVA carrier order v1";
+constexpr char RegionOrderLabel[] = "KOVA region order v1";
+// A page with region tags: the code covers the regions' digests and tags.
+constexpr unsigned char MacVersionTagged = 3;
 
 void put32(crypto_generichash_state& s, std::uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -101,14 +104,36 @@ void KEYFILEKEY::check_size(int T) const {
     erro("Error: TamMAC must be between 128 and 512 in the secure mode");
 }
 
-std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, const PLACE& place) {
+namespace {
+
+// A code's keyed hash begun: the key, the label, the version byte and T
+// (a multiple of 8 up to SecureMaxMac).
+void MacStart(crypto_generichash_state& h, const KEYFILE& k, int T, const unsigned char& version) {
   if (T <= 0 || T > SecureMaxMac || T % 8) erro("Error: TamMAC outside the secure mode's range");
-  crypto_generichash_state h;
   crypto_generichash_init(&h, k.key(), KEYFILE::Bytes, SecureMaxMac / 8);
   crypto_generichash_update(&h, reinterpret_cast<const unsigned char*>(MacLabel), sizeof MacLabel);
-  const bool documento = place.pages > 1;
-  crypto_generichash_update(&h, documento ? &MacVersionDocument : &MacVersion, 1);
+  crypto_generichash_update(&h, &version, 1);
   put32(h, static_cast<std::uint32_t>(T));
+}
+
+// The code: the hash's first T bits, '1' for a set bit, each byte from its
+// top bit.
+std::string MacBits(crypto_generichash_state& h, int T) {
+  unsigned char out[SecureMaxMac / 8];
+  crypto_generichash_final(&h, out, sizeof out);
+  std::string mac(static_cast<std::size_t>(T), '0');
+  for (int i = 0; i < T; ++i)
+    if (out[i / 8] & (0x80 >> (i % 8))) mac[i] = '1';
+  sodium_memzero(out, sizeof out);
+  return mac;
+}
+
+}  // namespace
+
+std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, const PLACE& place) {
+  const bool documento = place.pages > 1;
+  crypto_generichash_state h;
+  MacStart(h, k, T, documento ? MacVersionDocument : MacVersion);
   if (documento) {
     put32(h, static_cast<std::uint32_t>(place.page));
     put32(h, static_cast<std::uint32_t>(place.pages));
@@ -127,13 +152,30 @@ std::string SecureMac(const imagorix::IMGBIN& img, int T, const KEYFILE& k, cons
     imagorix::detail::palavra_para(w[words - 1] & imagorix::mascara_final(img.nc()), linha.data() + 4 * (words - 1));
     crypto_generichash_update(&h, linha.data(), linha.size());
   }
-  unsigned char out[SecureMaxMac / 8];
-  crypto_generichash_final(&h, out, sizeof out);
-  std::string mac(static_cast<std::size_t>(T), '0');
-  for (int i = 0; i < T; ++i)
-    if (out[i / 8] & (0x80 >> (i % 8))) mac[i] = '1';
-  sodium_memzero(out, sizeof out);
-  return mac;
+  return MacBits(h, T);
+}
+
+std::uint64_t KEYFILEKEY::region_key() const {
+  unsigned char out[8];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(RegionOrderLabel), sizeof RegionOrderLabel,
+                     k_->key(), KEYFILE::Bytes);
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | out[i];
+  return v;
+}
+
+std::vector<std::uint16_t> KEYFILEKEY::region_tags(int level, const std::vector<DIGEST>& d,
+                                                   const std::vector<std::string>& code_bits) const {
+  return RegionTags(k_->key(), KEYFILE::Bytes, level, d, code_bits);
+}
+
+std::string KEYFILEKEY::tagged_code(const TAGGEDPAGE& p, int T, const PLACE& place) const {
+  crypto_generichash_state h;
+  MacStart(h, *k_, T, MacVersionTagged);
+  for (const int v : {place.page, place.pages, p.nl, p.nc, p.level, p.regions}) put32(h, static_cast<std::uint32_t>(v));
+  crypto_generichash_update(&h, place.document.data(), place.document.size());
+  for (const DIGEST& d : *p.digests) crypto_generichash_update(&h, d.data(), d.size());
+  return MacBits(h, T);
 }
 
 }  // namespace kova

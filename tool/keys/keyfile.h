@@ -59,6 +59,13 @@ class KEYFILEKEY : public KEYMODE {
   std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const override {
     return SecureMac(img, T, *k_, place);
   }
+  // Tags: RegionTags keyed with the key; the code: keyed BLAKE2b of T, the
+  // place, the page's size, the grid and the digests.
+  bool tags() const override { return true; }
+  std::uint64_t region_key() const override;
+  std::vector<std::uint16_t> region_tags(int level, const std::vector<DIGEST>& d,
+                                         const std::vector<std::string>& code_bits) const override;
+  std::string tagged_code(const TAGGEDPAGE& p, int T, const PLACE& place) const override;
 
  private:
   std::shared_ptr<const KEYFILE> k_;

@@ -30,6 +30,9 @@ constexpr char OrderLabel[] = "KOVA Ed25519 carrier order v1";
 constexpr char FingerprintLabel[] = "KOVA Ed25519 fingerprint v1";
 constexpr char PageLabel[] = "KOVA Ed25519 signed page";
 constexpr unsigned char PageVersion = 1;
+// A page with region tags.
+constexpr unsigned char TaggedVersion = 2;
+constexpr char RegionOrderLabel[] = "KOVA Ed25519 region order v1";
 
 constexpr std::size_t HexKey = 64;           // hex digits of a 32-byte key
 constexpr std::size_t FingerprintBytes = 16;
@@ -377,10 +380,9 @@ void KEYPAIRKEY::check_sign() const {
   if (!k_->has_secret()) erro("Error: a public key cannot sign:", k_->name());
 }
 
-std::string KEYPAIRKEY::code(const imagorix::IMGBIN& img, int T, const PLACE& place) const {
+std::string KEYPAIRKEY::sign_bits(const std::string& m, int T) const {
   check_sign();
   check_size(T);
-  const std::string m = SignedMessage(img, place);
   unsigned char sig[crypto_sign_BYTES];
   k_->sign(reinterpret_cast<const unsigned char*>(m.data()), m.size(), sig);
   // Bit i is bit 7 - i % 8 of byte i / 8: the signature's bytes in order,
@@ -391,13 +393,57 @@ std::string KEYPAIRKEY::code(const imagorix::IMGBIN& img, int T, const PLACE& pl
   return bits;
 }
 
-bool KEYPAIRKEY::matches(const imagorix::IMGBIN& img, int T, const PLACE& place, const std::string& stored) const {
+bool KEYPAIRKEY::verify_bits(const std::string& m, int T, const std::string& stored) const {
   if (T != SignatureBits || stored.size() != static_cast<std::size_t>(SignatureBits)) return false;
   unsigned char sig[crypto_sign_BYTES] = {};
   for (int i = 0; i < SignatureBits; ++i)
     if (stored[i] == '1') sig[i / 8] |= static_cast<unsigned char>(0x80 >> (i % 8));
-  const std::string m = SignedMessage(img, place);
   return k_->verify(reinterpret_cast<const unsigned char*>(m.data()), m.size(), sig);
+}
+
+std::string KEYPAIRKEY::code(const imagorix::IMGBIN& img, int T, const PLACE& place) const {
+  return sign_bits(SignedMessage(img, place), T);
+}
+
+bool KEYPAIRKEY::matches(const imagorix::IMGBIN& img, int T, const PLACE& place, const std::string& stored) const {
+  return verify_bits(SignedMessage(img, place), T, stored);
+}
+
+std::string TaggedMessage(const TAGGEDPAGE& t, const PLACE& place) {
+  // The digest of the regions' digests, in order.
+  crypto_generichash_state h;
+  crypto_generichash_init(&h, nullptr, 0, crypto_generichash_BYTES_MAX);
+  for (const DIGEST& d : *t.digests) crypto_generichash_update(&h, d.data(), d.size());
+  std::string m(len(PageLabel) + 1 + 24 + 16 + crypto_generichash_BYTES_MAX, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(m.data());
+  std::memcpy(p, PageLabel, len(PageLabel));
+  p += len(PageLabel);
+  *p++ = TaggedVersion;
+  for (const int v : {t.nl, t.nc, place.page, place.pages, t.level, t.regions}) {
+    put32(p, static_cast<std::uint32_t>(v));
+    p += 4;
+  }
+  std::memcpy(p, place.document.data(), place.document.size());
+  p += place.document.size();
+  crypto_generichash_final(&h, p, crypto_generichash_BYTES_MAX);
+  return m;
+}
+
+std::uint64_t KEYPAIRKEY::region_key() const {
+  unsigned char out[8];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(RegionOrderLabel), len(RegionOrderLabel),
+                     k_->public_key(), KEYPAIR::PublicBytes);
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | out[i];
+  return v;
+}
+
+std::string KEYPAIRKEY::tagged_code(const TAGGEDPAGE& p, int T, const PLACE& place) const {
+  return sign_bits(TaggedMessage(p, place), T);
+}
+
+bool KEYPAIRKEY::tagged_matches(const TAGGEDPAGE& p, int T, const PLACE& place, const std::string& stored) const {
+  return verify_bits(TaggedMessage(p, place), T, stored);
 }
 
 }  // namespace kova

@@ -92,6 +92,8 @@ class KEYPAIR {
 
 // The fingerprint of a 32-byte public key.
 std::string Fingerprint(const unsigned char* pk);
+// The signed message of a page with region tags.
+std::string TaggedMessage(const TAGGEDPAGE& p, const PLACE& place);
 
 // Writes a new pair as NAME.key (secret, permissions 0600) and NAME.pub
 // (public); gives the fingerprint. Either file existing already is refused
@@ -113,8 +115,18 @@ class KEYPAIRKEY : public KEYMODE {
   std::string signer() const override { return k_->fingerprint(); }
   std::string code(const imagorix::IMGBIN& img, int T, const PLACE& place) const override;
   bool matches(const imagorix::IMGBIN& img, int T, const PLACE& place, const std::string& stored) const override;
+  // Tags: RegionTags without a key; the signed message holds the grid and
+  // one digest of the regions' digests instead of the pixels' digest.
+  bool tags() const override { return true; }
+  std::uint64_t region_key() const override;
+  std::string tagged_code(const TAGGEDPAGE& p, int T, const PLACE& place) const override;
+  bool tagged_matches(const TAGGEDPAGE& p, int T, const PLACE& place, const std::string& stored) const override;
 
  private:
+  // The signature of the message m as T code bits, and whether stored is.
+  std::string sign_bits(const std::string& m, int T) const;
+  bool verify_bits(const std::string& m, int T, const std::string& stored) const;
+
   std::shared_ptr<const KEYPAIR> k_;
 };
 
