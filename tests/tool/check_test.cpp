@@ -4,9 +4,11 @@
 // is the one kova v gives the same file.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -278,6 +280,38 @@ TEST(Check, AListFileAndANegativeKeyAreRead) {
   });
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(s.out, dash + ": verified\n" + a + ": verified\n" + b + ": verified\n");
+}
+
+// A worker that dies in a file: that file's record says how it ended, the
+// file it was holding next goes to another worker, and the run goes on.
+TEST(Check, AWorkerThatDiesFailsItsFileAloneAndIsReplaced) {
+  const std::string good = archivetest::signed_page(scratch_path("w1.bmp"), 81, key()),
+                    later = archivetest::signed_page(scratch_path("w3.bmp"), 83, key());
+  // A FIFO nobody writes to: the worker waits in it until it is killed.
+  const std::string fifo = scratch_path("w2.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string out = scratch_path("w_out.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    execl(KOVA_EXE, KOVA_EXE, "-q", "check", "-j", "1", key().c_str(), good.c_str(), fifo.c_str(), later.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the first file is reported, the worker is in the FIFO.
+  for (int i = 0; i < 500 && testsupport::read_text(out).empty(); ++i) usleep(10000);
+  const std::string children =
+      testsupport::read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  ASSERT_FALSE(children.empty());
+  usleep(100000);
+  ASSERT_EQ(kill(static_cast<pid_t>(std::stol(children)), SIGKILL), 0);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_EQ(testsupport::read_text(out), good + ": verified\n" + fifo +
+                                             ": error: Error: the worker process was ended by signal 9 (Killed)\n" +
+                                             later + ": verified\n");
 }
 
 // Runs kova with its standard error on a terminal (a pseudo-terminal) and

@@ -262,7 +262,7 @@ int Run(char mode, const std::vector<std::string>& args, bool quiet) {
     bar.file_done();
     bar.draw(lines_on_terminal);
   };
-  events.page = [&] { bar.page_done(); };
+  events.page = [&](std::size_t n) { bar.pages_done(n); };
   events.tick = [&] { bar.draw(); };
   bar.draw(true);
   RunPool(jobs, o.jobs > 0 ? o.jobs : Cores(), work, fail, events);

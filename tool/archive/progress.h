@@ -17,7 +17,7 @@ class PROGRESSBAR {
   PROGRESSBAR& operator=(const PROGRESSBAR&) = delete;
 
   void file_done() { ++files_done_; }
-  void page_done() { ++pages_done_; }
+  void pages_done(std::size_t n) { pages_done_ += n; }
   // Redraws the bar, at most ten times a second unless forced.
   void draw(bool force = false);
   // Takes the bar off the terminal, before the summary is printed.

@@ -2,9 +2,10 @@
 //
 // Each worker is a fork of the program, holding one end of a socket pair.
 // The parent sends a job's number (4 bytes); the worker answers with
-// frames of a kind byte and a 4-byte length: 'P' (a page done, no body)
-// while it works, then 'R' with the job's records (report.h's Pack). A
-// worker ends when its socket closes.
+// frames of a kind byte and a 4-byte length: 'P' (4 bytes: pages done
+// since the last frame) while it works, then 'R' with the same count and
+// the job's records (report.h's Pack). A worker ends when its socket
+// closes.
 #include "archive/workers.h"
 
 #include <poll.h>
@@ -14,10 +15,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 
@@ -51,6 +54,18 @@ bool recv_all(int fd, void* p, std::size_t n) {
   return true;
 }
 
+std::string u32(std::uint32_t v) {
+  std::string s;
+  for (int k = 0; k < 4; ++k) s += static_cast<char>((v >> (8 * k)) & 0xff);
+  return s;
+}
+
+std::uint32_t u32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 0; k < 4; ++k) v |= std::uint32_t{static_cast<unsigned char>(s[at + k])} << (8 * k);
+  return v;
+}
+
 bool send_frame(int fd, char kind, const std::string& body) {
   std::string f(1, kind);
   const std::uint32_t n = static_cast<std::uint32_t>(body.size());
@@ -59,25 +74,33 @@ bool send_frame(int fd, char kind, const std::string& body) {
   return send_all(fd, f.data(), f.size());
 }
 
-// The worker's life: jobs in, records out, until the socket closes.
+// The worker's life: jobs in, records out, until the socket closes. Pages
+// done are told at most ten times a second, and the rest with the records.
 [[noreturn]] void worker(int fd, const WORK& work) {
   imagorix::LancaErros(true);
   for (;;) {
     std::uint32_t job;
     if (!recv_all(fd, &job, sizeof job)) _exit(0);
-    const auto page = [fd] {
-      if (!send_frame(fd, 'P', "")) _exit(0);
+    std::uint32_t pages = 0, told = 0;
+    auto last = std::chrono::steady_clock::now();
+    const auto page = [&] {
+      ++pages;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < std::chrono::milliseconds(100)) return;
+      last = now;
+      if (!send_frame(fd, 'P', u32(pages - told))) _exit(0);
+      told = pages;
     };
-    if (!send_frame(fd, 'R', Pack(work(job, page)))) _exit(0);
+    const std::string records = Pack(work(job, page));
+    if (!send_frame(fd, 'R', u32(pages - told) + records)) _exit(0);
   }
 }
 
 struct WORKER {
   pid_t pid = -1;
   int fd = -1;
-  bool busy = false;
-  std::size_t job = 0;
-  std::string in;  // bytes received and not yet a whole frame
+  std::deque<std::size_t> jobs;  // given and not yet done, the first being done
+  std::string in;                // bytes received and not yet a whole frame
 };
 
 // Why a worker ended, for the record of the job it was doing.
@@ -104,11 +127,14 @@ void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work
   if (jobs.empty()) return;
   const std::size_t n = std::min(jobs.size(), static_cast<std::size_t>(std::max(workers, 1)));
   std::vector<WORKER> pool(n);
-  std::size_t next = 0, left = jobs.size();
+  // Jobs to give, in order: a worker that dies gives back those it had not
+  // begun.
+  std::deque<std::size_t> waiting(jobs.begin(), jobs.end());
+  std::size_t left = jobs.size();
 
   const auto start = [&](WORKER& w) {
     int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
       imagorix::erro("Error: cannot start a worker process:", std::strerror(errno));
     std::fflush(nullptr);  // nothing buffered is written twice
     const pid_t pid = fork();
@@ -122,20 +148,27 @@ void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work
       worker(sv[1], work);
     }
     close(sv[1]);
-    w = WORKER{pid, sv[0], false, 0, {}};
+    w.pid = pid;
+    w.fd = sv[0];
+    w.jobs.clear();
+    w.in.clear();
   };
+  // Each worker holds two jobs, so that it starts its next one without
+  // waiting for this process to answer.
   const auto give = [&](WORKER& w) {
-    if (next == jobs.size()) return;
-    const std::uint32_t j = static_cast<std::uint32_t>(jobs[next]);
-    w.busy = true;
-    w.job = jobs[next++];
-    // A worker that died before taking it is found when its socket closes.
-    send_all(w.fd, &j, sizeof j);
+    while (w.jobs.size() < 2 && !waiting.empty()) {
+      const std::uint32_t j = static_cast<std::uint32_t>(waiting.front());
+      w.jobs.push_back(waiting.front());
+      waiting.pop_front();
+      // A worker that died before taking it is found when its socket closes.
+      send_all(w.fd, &j, sizeof j);
+    }
   };
   const auto finish = [&](WORKER& w, std::vector<RECORD> records) {
-    w.busy = false;
+    const std::size_t job = w.jobs.front();
+    w.jobs.pop_front();
     --left;
-    events.done(w.job, std::move(records));
+    events.done(job, std::move(records));
   };
 
   for (WORKER& w : pool) {
@@ -157,13 +190,19 @@ void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work
       const ssize_t got = recv(w.fd, buf, sizeof buf, 0);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        // The worker is gone: its job fails, and another takes its place
-        // while jobs remain.
+        // The worker is gone: the job it was doing fails, those it had not
+        // begun go to the others, and another takes its place while jobs
+        // remain.
         close(w.fd);
         w.fd = -1;
         const std::string why = ending(w.pid);
-        if (w.busy) finish(w, {fail(w.job, why)});
-        if (next < jobs.size()) {
+        if (!w.jobs.empty()) {
+          const std::size_t job = w.jobs.front();
+          finish(w, {fail(job, why)});
+          waiting.insert(waiting.begin(), w.jobs.begin(), w.jobs.end());
+          w.jobs.clear();
+        }
+        if (!waiting.empty()) {
           start(w);
           give(w);
         }
@@ -171,20 +210,18 @@ void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work
       }
       w.in.append(buf, static_cast<std::size_t>(got));
       while (w.in.size() >= 5) {
-        std::uint32_t len = 0;
-        for (int b = 0; b < 4; ++b) len |= std::uint32_t{static_cast<unsigned char>(w.in[1 + b])} << (8 * b);
+        const std::uint32_t len = u32(w.in, 1);
         if (w.in.size() < 5 + len) break;
         const char kind = w.in[0];
         const std::string body = w.in.substr(5, len);
         w.in.erase(0, 5 + len);
-        if (kind == 'P') {
-          if (events.page) events.page();
-        } else if (w.busy) {
-          std::vector<RECORD> records;
-          if (!Unpack(body, records)) records = {fail(w.job, "Error: a worker's message was damaged")};
-          finish(w, std::move(records));
-          give(w);
-        }
+        if (body.size() < 4 || w.jobs.empty()) continue;
+        if (events.page) events.page(u32(body, 0));
+        if (kind != 'R') continue;
+        std::vector<RECORD> records;
+        if (!Unpack(body.substr(4), records)) records = {fail(w.jobs.front(), "Error: a worker's message was damaged")};
+        finish(w, std::move(records));
+        give(w);
       }
     }
   }

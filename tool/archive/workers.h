@@ -16,14 +16,15 @@ using WORK = std::function<std::vector<RECORD>(std::size_t job, const std::funct
 
 struct POOLEVENTS {
   std::function<void(std::size_t job, std::vector<RECORD> records)> done;  // in the order jobs finish
-  std::function<void()> page;                                              // a page done, any job
+  std::function<void(std::size_t pages)> page;                             // pages done, any job
   std::function<void()> tick;                                              // at least ten times a second while jobs run
 };
 
 // Runs work on each of jobs (job numbers, handed out in this order) in up to
-// workers processes forked from this one, each taking its next job when it
-// has finished one. A worker that dies in a job gets for it the record
-// fail(job, why) and is replaced.
+// workers processes forked from this one, each holding two jobs at most,
+// so that it goes on to its next one at once. A worker that dies in a job
+// gets for it the record fail(job, why) and is replaced; the jobs it had
+// not begun go to the others.
 void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work,
              const std::function<RECORD(std::size_t job, const std::string& why)>& fail, const POOLEVENTS& events);
 
