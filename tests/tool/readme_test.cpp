@@ -94,7 +94,8 @@ TEST(Readme, EveryExampleRuns) {
                                "kova v @page.key", "kova s contract.pdf @page.key", "kova keygen alice",
                                "kova s page.bmp @alice.key", "kova v @alice.pub", "imagorix convert clip.avi frames",
                                "imagorix convert frames clip2.avi", "--threshold sauvola",
-                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
+                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp",
+                               "kova mark @page.key -o signed", "kova check @page.key signed"}) {
     bool achou = false;
     for (const std::string& c : casos) achou = achou || c.find(esperado) != std::string::npos;
     EXPECT_TRUE(achou) << esperado;
