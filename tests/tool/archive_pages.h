@@ -59,6 +59,19 @@ inline std::string kova_v_refusal(const std::string& key, const std::string& fil
   return line;
 }
 
+// Whether a summary line is head, a time and a rate, then tail (std::regex
+// is left out: GCC warns inside it in the sanitizer builds).
+inline bool summary(const std::string& s, const std::string& head, const std::string& tail) {
+  if (s.rfind(head, 0) != 0 || s.size() < head.size() + tail.size()) return false;
+  if (s.compare(s.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string middle = s.substr(head.size(), s.size() - head.size() - tail.size());  // "1.2 s, 3.4 pages/s"
+  const std::size_t comma = middle.find(" s, ");
+  if (comma == std::string::npos || comma == 0 || !middle.ends_with(" pages/s")) return false;
+  const std::string time = middle.substr(0, comma), rate = middle.substr(comma + 4, middle.size() - comma - 12);
+  return !rate.empty() && time.find_first_not_of("0123456789.") == std::string::npos &&
+         rate.find_first_not_of("0123456789.") == std::string::npos;
+}
+
 // The lines of a text, without their line feeds.
 inline std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> v;

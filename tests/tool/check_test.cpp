@@ -11,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "archive_pages.h"
 
@@ -222,8 +221,7 @@ TEST(Check, WritesNothingAndWorkersDoNotChangeTheReport) {
   EXPECT_EQ(one.out, three.out);
   EXPECT_EQ(lines(one.out).size(), 25u);
   // The summary, on stderr.
-  EXPECT_TRUE(std::regex_match(one.err, std::regex("checked 25 files, 24 pages in [0-9.]+ s, [0-9.]+ pages/s: 21 "
-                                                   "verified, 3 did not verify, 1 error\n")))
+  EXPECT_TRUE(archivetest::summary(one.err, "checked 25 files, 24 pages in ", ": 21 verified, 3 did not verify, 1 error\n"))
       << one.err;
   EXPECT_EQ(run_kova({"-q", "check", key(), dir}).err, "");
 }

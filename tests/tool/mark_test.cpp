@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "archive_pages.h"
 #include "support/images.h"
@@ -110,8 +109,7 @@ TEST(Mark, ARerunSkipsWhatIsSignedAndNewerThanItsFile) {
   EXPECT_EQ(signed_again, 2);
   EXPECT_EQ(l[0], changed + ": signed -> " + out + "/p1001.bmp");
   EXPECT_EQ(l[4], in + "/sub/p1000.bmp: signed -> " + out + "/sub/p1000.bmp");
-  EXPECT_TRUE(std::regex_match(third.err, std::regex("signed 2 files, 2 pages in [0-9.]+ s, [0-9.]+ pages/s: 4 up to "
-                                                     "date, 0 errors\n")))
+  EXPECT_TRUE(archivetest::summary(third.err, "signed 2 files, 2 pages in ", ": 4 up to date, 0 errors\n"))
       << third.err;
   // --force signs everything again.
   const KovaResult forced = run_kova({"-q", "mark", "--force", key(), "-o", out, in});
