@@ -149,6 +149,9 @@ const char* const AJUDA_FIM =
     "  imagorix --help\n"
     "      Shows this text.\n"
     "\n"
+    "  imagorix --version\n"
+    "      Shows the version.\n"
+    "\n"
     "Exit status: 0 on success, 1 on any error.\n";
 
 [[noreturn]] void falha(const std::string& msg) {
@@ -728,6 +731,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> resto(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs(ajuda().c_str(), stdout);
+    return fim(0);
+  }
+  if (cmd == "--version") {
+    std::puts("imagorix " IMAGORIX_VERSION);
     return fim(0);
   }
   if (cmd == "type") return fim(tipo(resto));

@@ -29,7 +29,8 @@ std::string DOCUMENTVERDICT::refusal() const {
   return s;
 }
 
-DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits, imagorix::IMPDOC* out) {
+DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits, imagorix::IMPDOC* out,
+                               const std::function<void(int, int)>& page_done) {
   DOCUMENTVERDICT d;
   d.pages = in.paginas();
   std::vector<PLACE> places(static_cast<std::size_t>(d.pages));
@@ -47,12 +48,16 @@ DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits
       } catch (const imagorix::ERRO& e) {
         v.reason = e.primeiro();
       }
+      v.unreadable = true;
+      if (page_done) page_done(k, d.pages);
       continue;
     }
     VERIFICATION r = VerifyPage(std::move(p.img), key, mac_bits, PLACE{k, d.pages, {}});
     v.verdict = r.verdict;
     v.reason = r.reason;
     v.changed = r.changed;
+    v.signer = r.signer;
+    if (page_done) page_done(k, d.pages);
     if (!r.verified()) continue;
     verified[k - 1] = true;
     places[k - 1] = r.signed_place;
@@ -67,9 +72,11 @@ DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits
     if (verified[k] && !foreign[j++].empty()) {
       all[k].verdict = VERDICT::MISPLACED;
       all[k].reason = foreign[j - 1];
+      all[k].signer.clear();
     }
     if (all[k].verdict != VERDICT::VERIFIED) d.refused.push_back(all[k]);
   }
+  d.each = std::move(all);
   return d;
 }
 

@@ -32,11 +32,14 @@ struct PAGEVERDICT {
   // a page that is not one black-and-white picture.
   std::string reason;
   std::vector<AREA> changed;  // the regions that changed, when known
+  bool unreadable = false;    // the page is not one black-and-white picture
+  std::string signer;         // VERIFICATION::signer of a page that verified
 };
 
 struct DOCUMENTVERDICT {
   int pages = 0;
   std::vector<PAGEVERDICT> refused;  // the pages that did not verify, in order
+  std::vector<PAGEVERDICT> each;     // every page, in order
   bool verified() const { return refused.empty(); }
   // One line naming every refused page: "page 3 of 12: AW FAILED: ...; page
   // 7 of 12: ...".
@@ -47,7 +50,9 @@ struct DOCUMENTVERDICT {
 // place; each page that verifies is restored and, when out is given, put
 // into it with its resolution. The pages that verify must all carry one
 // document identifier. The caller puts out in place only when every page
-// verified; otherwise it lets it go, and nothing is written.
-DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits, imagorix::IMPDOC* out);
+// verified; otherwise it lets it go, and nothing is written. page_done(k, n)
+// is called once page k of n has been checked.
+DOCUMENTVERDICT VerifyDocument(imagorix::LEDOC& in, const KEY& key, int mac_bits, imagorix::IMPDOC* out,
+                               const std::function<void(int page, int pages)>& page_done = {});
 
 }  // namespace kova

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/archive.h"
 #include "base/erro.h"
 #include "base/lenum.h"
 #include "document.h"
@@ -45,6 +46,33 @@ const char* const where_usage =
 // A refusal both modes raise.
 const char* const TamMACMessage = "Error: TamMAC reading";
 
+// What --help adds after the usage: the commands and options that came
+// after it.
+const char* const more_usage[] = {
+    "KOVA keygen NAME",
+    "  writes a key pair: NAME.key (secret) and NAME.pub (public)",
+    "KOVA where secretkey marked.bmp changes.png [TamMAC]",
+    "  checks a page as v does and draws where it changed: the changed regions",
+    "  outlined in red and numbered; exit status 0 when it verified, 2 when not",
+    "KOVA check [options] secretkey FILE|FOLDER...",
+    "  verifies pages and documents without writing anything: one line per file",
+    "  (per page of a document); exit status 0 when all verified, 2 when some did",
+    "  not, 1 when some file could not be read",
+    "KOVA mark [options] secretkey -o FOLDER FILE|FOLDER...",
+    "  signs files into FOLDER, keeping their paths; one already signed there",
+    "  and newer than its file is skipped",
+    "  options of check and mark:",
+    "    -j N         N worker processes (default: one per core)",
+    "    -l LIST      also the files named in LIST, one a line (- reads stdin)",
+    "    --shard K/N  only the K-th of N equal parts of the files",
+    "    --json       JSON lines instead of lines",
+    "    --mac BITS   TamMAC (default: the key's)",
+    "  options of mark: -m M (Golomb parameter), --as SUFFIX (another format),",
+    "    --force (sign again what is up to date)",
+    "KOVA -q s ...  signs without the search lines; -q check/mark: no progress",
+    "KOVA --help | --version",
+};
+
 [[noreturn]] void badshape() {
   for (const char* line : usage) std::puts(line);
   imagorix::erro("Error: Invalid number of arguments");
@@ -59,9 +87,34 @@ bool readint(const char* s, int& v) {
   return true;
 }
 
+void help() {
+  for (const char* line : usage) std::puts(line);
+  for (const char* line : more_usage) std::puts(line);
+}
+
 Command parse(int argc, char** argv) {
   Command cmd;
+  // Options before the mode word; what follows is read as it always was.
+  while (argc > 1 && argv[1][0] == '-') {
+    if (std::strcmp(argv[1], "--help") == 0) {
+      cmd.mode = 'h';
+      return cmd;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      cmd.mode = 'n';
+      return cmd;
+    }
+    if (std::strcmp(argv[1], "-q") != 0) break;
+    cmd.quiet = true;
+    --argc;
+    ++argv;
+  }
   if (argc <= 1) badshape();
+  if (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "mark") == 0) {
+    cmd.mode = argv[1][0];
+    cmd.args.assign(argv + 2, argv + argc);
+    return cmd;
+  }
   if (std::strcmp(argv[1], "keygen") == 0) {
     if (argc != 3) {
       std::puts(keygen_usage);
@@ -135,10 +188,11 @@ void print_line(const std::string& line) {
 
 }  // namespace
 
-void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m) {
+int SignFile(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m,
+             const PROGRESS& lines, const std::function<void(int, int)>& page_start) {
   CheckSignParameters(TamMAC, m);
   imagorix::LEDOC doc(original, imagorix::LEDOC::CONVERTIDA);
-  const SIGNOPTIONS o{TamMAC, m, print_line, {}};
+  const SIGNOPTIONS o{TamMAC, m, lines, {}};
   if (doc.paginas() == 1) {
     // A page on its own, as it always was: the file is written once the
     // page is signed.
@@ -147,12 +201,40 @@ void sign(const std::string& original, const KEY& key, const std::string& marked
     imagorix::IMPDOC out(marked, doc);
     out.poe(s.page, p.res);
     out.fecha();
-    return;
+    return 1;
   }
   imagorix::IMPDOC out(marked, doc);
-  SignDocument(doc, key, o, out,
-               [](int k, int n) { print_line("Page " + std::to_string(k) + " of " + std::to_string(n)); });
+  SignDocument(doc, key, o, out, page_start);
   out.fecha();
+  return doc.paginas();
+}
+
+void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m, bool quiet) {
+  if (quiet) {
+    SignFile(original, key, marked, TamMAC, m, {}, {});
+    return;
+  }
+  SignFile(original, key, marked, TamMAC, m, print_line,
+           [](int k, int n) { print_line("Page " + std::to_string(k) + " of " + std::to_string(n)); });
+}
+
+namespace {
+
+// The only page of doc as its file shows it; one that shows more than one
+// black-and-white picture ends with its refusal.
+imagorix::PAGINA ShownPage(imagorix::LEDOC& doc) {
+  imagorix::PAGINA p = doc.pagina(0);
+  if (p.como != imagorix::MOSTRA::PRETO_E_BRANCO) imagorix::erro(ShownRefusal(p.como));
+  if (!p.mostra.empty()) doc.exige(0);  // a PDF page: the reader's line
+  return p;
+}
+
+}  // namespace
+
+VERIFICATION VerifyOnlyPage(imagorix::LEDOC& doc, const KEY& key, int TamMAC, imagorix::RESOLUCAO& res) {
+  imagorix::PAGINA p = ShownPage(doc);
+  res = p.res;
+  return VerifyPage(std::move(p.img), key, TamMAC);
 }
 
 void verify(const KEY& key, const std::string& marked, int TamMAC, const std::string& reverted) {
@@ -160,15 +242,13 @@ void verify(const KEY& key, const std::string& marked, int TamMAC, const std::st
   if (TamMAC <= 0) imagorix::erro("Error: TamMAC must be positive");
   imagorix::LEDOC doc(marked, imagorix::LEDOC::MOSTRADA);
   if (doc.paginas() == 1) {
-    imagorix::PAGINA p = doc.pagina(0);
-    if (p.como != imagorix::MOSTRA::PRETO_E_BRANCO) imagorix::erro(ShownRefusal(p.como));
-    if (!p.mostra.empty()) doc.exige(0);  // a PDF page: the reader's line
-    const VERIFICATION v = VerifyPage(std::move(p.img), key, TamMAC);
+    imagorix::RESOLUCAO res;
+    const VERIFICATION v = VerifyOnlyPage(doc, key, TamMAC, res);
     if (!v.verified()) Refuse(v.verdict, v.reason, v.changed);
     std::puts("AW VERIFIED: authentication watermark verified");
     if (!v.signer.empty()) std::printf("Signed by: %s\n", v.signer.c_str());
     imagorix::IMPDOC out(reverted, doc);
-    out.poe(v.page, p.res);
+    out.poe(v.page, res);
     out.fecha();
     return;
   }
@@ -223,9 +303,7 @@ int where(const KEY& key, const std::string& marked, int TamMAC, const std::stri
   if (TamMAC <= 0) imagorix::erro("Error: TamMAC must be positive");
   imagorix::LEDOC doc(marked, imagorix::LEDOC::MOSTRADA);
   if (doc.paginas() == 1) {
-    imagorix::PAGINA p = doc.pagina(0);
-    if (p.como != imagorix::MOSTRA::PRETO_E_BRANCO) imagorix::erro(ShownRefusal(p.como));
-    if (!p.mostra.empty()) doc.exige(0);  // a PDF page: the reader's line
+    const imagorix::PAGINA p = ShownPage(doc);
     const VERIFICATION v = VerifyPage(p.img, key, TamMAC);
     return WherePage(p.img, v.verdict, v.reason, v.changed, picture, "") ? 0 : 2;
   }
@@ -258,8 +336,16 @@ void keygen(const std::string& name) {
 
 int run(int argc, char** argv) {
   const Command cmd = parse(argc, argv);
-  if (cmd.mode == 's')
-    sign(cmd.original, cmd.key, cmd.marked, cmd.TamMAC, cmd.m);
+  if (cmd.mode == 'h') {
+    help();
+    return 0;
+  }
+  if (cmd.mode == 'n') {
+    std::puts("kova " KOVA_VERSION);
+    return 0;
+  }
+  if (cmd.mode == 'c' || cmd.mode == 'm') return archive::Run(cmd.mode, cmd.args, cmd.quiet);
+  if (cmd.mode == 's') sign(cmd.original, cmd.key, cmd.marked, cmd.TamMAC, cmd.m, cmd.quiet);
   else if (cmd.mode == 'v')
     verify(cmd.key, cmd.marked, cmd.TamMAC, cmd.reverted);
   else if (cmd.mode == 'w')

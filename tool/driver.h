@@ -1,23 +1,35 @@
 // The kova command line: checks the arguments, reads the page, signs or
 // verifies it through the library (kova.h) and writes the result.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "documento/documento.h"
 #include "kova.h"
 
 namespace kova {
 
 // A checked command line, with the defaults filled in. mode is 's', 'v',
-// 'w' (where, which draws picture) or 'k' (keygen, whose NAME is name);
-// original is empty in verify mode and reverted in sign mode.
+// 'w' (where, which draws picture), 'k' (keygen, whose NAME is name), 'c'
+// (check) or 'm' (mark), the last two with their words after the mode word
+// in args, or 'h' (--help) or 'n' (--version); original is empty in verify
+// mode and reverted in sign mode. quiet (-q before the mode word) leaves
+// out the progress lines.
 struct Command {
   char mode = 0;
+  bool quiet = false;
   std::string original, marked, reverted, picture;
   std::string name;
+  std::vector<std::string> args;
   KEY key = KEY::Number(0);
   int TamMAC = 128;  // when not given, the key's default
   int m = 3;
 };
+
+// The usage kova prints with --help: the usage the bare kova prints, then
+// the other commands and options.
+void help();
 
 // Reads a decimal int the way sscanf "%d" does: leading white space, an
 // optional sign, at least one digit, and anything after the digits ignored
@@ -30,9 +42,19 @@ bool readint(const char* s, int& v);
 Command parse(int argc, char** argv);
 
 // Sign mode: reads original, marks it with key, a MAC of TamMAC bits and the
-// Golomb parameter m, printing the search on stdout, and writes the result
-// to marked.
-void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m);
+// Golomb parameter m, printing the search on stdout (unless quiet), and
+// writes the result to marked.
+void sign(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m,
+          bool quiet = false);
+// The same for any caller: the search's lines go to lines, page_start(k, n)
+// is called before page k of n of a document of several pages. Gives the
+// number of pages signed.
+int SignFile(const std::string& original, const KEY& key, const std::string& marked, int TamMAC, int m,
+             const PROGRESS& lines, const std::function<void(int page, int pages)>& page_start);
+// Verifies the page of a document of one page (read as shown) as kova v
+// does: a page that is not one black-and-white picture ends with the
+// reader's or ShownRefusal's line. Gives the page's resolution in res.
+VERIFICATION VerifyOnlyPage(imagorix::LEDOC& doc, const KEY& key, int TamMAC, imagorix::RESOLUCAO& res);
 // Verify mode: reads marked as its file shows it, checks its MAC of TamMAC
 // bits against key and, when it matches, prints "AW VERIFIED: ..." (and,
 // in the public-key mode, "Signed by: " and the signer's fingerprint) and
@@ -52,8 +74,9 @@ int where(const KEY& key, const std::string& marked, int TamMAC, const std::stri
 void keygen(const std::string& name);
 
 // Runs the tool for this command line and returns the exit status of a
-// completed run (0, or where's 2); every error ends the process with
-// status 1.
+// completed run: 0, or for where, check and mark the status their report
+// gives (2 when a page did not verify, 1 when a file failed); every other
+// error ends the process with status 1.
 int run(int argc, char** argv);
 
 }  // namespace kova

@@ -95,7 +95,8 @@ TEST(Readme, EveryExampleRuns) {
                                "kova s page.bmp @alice.key", "kova v @alice.pub",
                                "kova where @page.key tagged.bmp changes.png", "imagorix convert clip.avi frames",
                                "imagorix convert frames clip2.avi", "--threshold sauvola",
-                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp"}) {
+                               "kova s scan.pgm", "imagorix compare scan.bmp scan-restored.bmp",
+                               "kova mark @page.key -o signed", "kova check @page.key signed"}) {
     bool achou = false;
     for (const std::string& c : casos) achou = achou || c.find(esperado) != std::string::npos;
     EXPECT_TRUE(achou) << esperado;
