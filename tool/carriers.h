@@ -75,12 +75,6 @@ inline char DisagreementBit(bool centre, int z) { return centre != Predicted(z) 
 // The centre that gives this disagreement bit.
 inline bool RestoredCentre(char bit, int z) { return bit == '1' ? !Predicted(z) : Predicted(z); }
 
-// The sorted block list of img for key, built the plain way: one entry
-// (VIS, black neighbours, rank, index) per block in index order, one
-// rnd.next() % nb per block after rnd.seed(key), then quicksort. An image with
-// no whole block gives an empty list. CARRIERS gives the same order faster.
-VETOR<PONTOI4> SortBlocks(const IMGBIN& img, const VETOR<int>& vis, int key);
-
 namespace detail {
 
 // What a pass over the blocks keeps of a run of them: classes c0 ... c0 +
@@ -123,7 +117,7 @@ FLAG_RUN FlagRunWide();
 // from its index (the generator multiplies by a constant, so draw k is the
 // first draw times a power of it), so only the blocks picked out are ranked.
 // The stretch holding position 0 is kept, and the two used last; the order
-// is the one SortBlocks gives.
+// is the one of the plain sort (tests/tool/sort_reference.h).
 class CARRIERS {
  public:
   // Positions in a stretch, about; the tests give far smaller ones so that

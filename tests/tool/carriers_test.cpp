@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "random/random.h"
+#include "sort_reference.h"
 #include "test_pages.h"
 
 using namespace kova;

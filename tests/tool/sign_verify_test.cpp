@@ -11,6 +11,7 @@
 
 #include "bitstr.h"
 #include "carriers.h"
+#include "sort_reference.h"
 #include "golomb.h"
 #include "keys/number.h"
 #include "image/img.h"
