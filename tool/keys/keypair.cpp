@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "base/bitref.h"
@@ -326,6 +327,29 @@ std::string WriteKeyPair(const std::string& name) {
   return k->fingerprint();
 }
 
+namespace {
+
+// A signed message: the label, the version byte, the fields (4 bytes
+// each), the document's identifier, and the digest h holds (64 bytes).
+std::string Message(unsigned char version, std::initializer_list<int> fields, const PLACE& place,
+                    crypto_generichash_state& h) {
+  std::string m(len(PageLabel) + 1 + 4 * fields.size() + place.document.size() + crypto_generichash_BYTES_MAX, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(m.data());
+  std::memcpy(p, PageLabel, len(PageLabel));
+  p += len(PageLabel);
+  *p++ = version;
+  for (const int v : fields) {
+    put32(p, static_cast<std::uint32_t>(v));
+    p += 4;
+  }
+  std::memcpy(p, place.document.data(), place.document.size());
+  p += place.document.size();
+  crypto_generichash_final(&h, p, crypto_generichash_BYTES_MAX);
+  return m;
+}
+
+}  // namespace
+
 std::string SignedMessage(const imagorix::IMGBIN& img, const PLACE& place) {
   // The pixels: each row as (nc + 7) / 8 bytes, first pixel in the top bit
   // of the first byte, white 1, the bits past the last column 0.
@@ -349,19 +373,7 @@ std::string SignedMessage(const imagorix::IMGBIN& img, const PLACE& place) {
     crypto_generichash_update(&h, linha.data(), bytes);
   }
 
-  std::string m(len(PageLabel) + 1 + 16 + 16 + crypto_generichash_BYTES_MAX, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(m.data());
-  std::memcpy(p, PageLabel, len(PageLabel));
-  p += len(PageLabel);
-  *p++ = PageVersion;
-  for (const int v : {img.nl(), img.nc(), place.page, place.pages}) {
-    put32(p, static_cast<std::uint32_t>(v));
-    p += 4;
-  }
-  std::memcpy(p, place.document.data(), place.document.size());
-  p += place.document.size();
-  crypto_generichash_final(&h, p, crypto_generichash_BYTES_MAX);
-  return m;
+  return Message(PageVersion, {img.nl(), img.nc(), place.page, place.pages}, place, h);
 }
 
 int KEYPAIRKEY::seed() const {
@@ -414,19 +426,7 @@ std::string TaggedMessage(const TAGGEDPAGE& t, const PLACE& place) {
   crypto_generichash_state h;
   crypto_generichash_init(&h, nullptr, 0, crypto_generichash_BYTES_MAX);
   for (const DIGEST& d : *t.digests) crypto_generichash_update(&h, d.data(), d.size());
-  std::string m(len(PageLabel) + 1 + 24 + 16 + crypto_generichash_BYTES_MAX, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(m.data());
-  std::memcpy(p, PageLabel, len(PageLabel));
-  p += len(PageLabel);
-  *p++ = TaggedVersion;
-  for (const int v : {t.nl, t.nc, place.page, place.pages, t.level, t.regions}) {
-    put32(p, static_cast<std::uint32_t>(v));
-    p += 4;
-  }
-  std::memcpy(p, place.document.data(), place.document.size());
-  p += place.document.size();
-  crypto_generichash_final(&h, p, crypto_generichash_BYTES_MAX);
-  return m;
+  return Message(TaggedVersion, {t.nl, t.nc, place.page, place.pages, t.level, t.regions}, place, h);
 }
 
 std::uint64_t KEYPAIRKEY::region_key() const {
