@@ -3,7 +3,6 @@
 // keeps its usage and status.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "archive_pages.h"
 
@@ -33,9 +32,25 @@ TEST(Conventions, BothProgramsGiveOneVersion) {
   const KovaResult i = testsupport::run_program(IMAGORIX_EXE, {"--version"});
   EXPECT_EQ(k.status, 0);
   EXPECT_EQ(i.status, 0);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(k.out, m, std::regex("kova ([0-9]+\\.[0-9]+\\.[0-9]+)\n"))) << k.out;
-  EXPECT_EQ(i.out, "imagorix " + m[1].str() + "\n");
+  // "kova X.Y.Z": three numbers joined by dots, and the line's end. (No
+  // std::regex: GCC warns inside it in the sanitizer builds.)
+  ASSERT_EQ(k.out.rfind("kova ", 0), 0u) << k.out;
+  ASSERT_FALSE(k.out.empty());
+  ASSERT_EQ(k.out.back(), '\n');
+  const std::string version = k.out.substr(5, k.out.size() - 6);
+  int numbers = 0, digits = 0;
+  for (char c : version + ".") {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      ASSERT_EQ(c, '.') << k.out;
+      ASSERT_GT(digits, 0) << k.out;
+      ++numbers;
+      digits = 0;
+    }
+  }
+  EXPECT_EQ(numbers, 3) << k.out;
+  EXPECT_EQ(i.out, "imagorix " + version + "\n");
 }
 
 TEST(Conventions, QuietSigningWritesTheSameFileWithoutItsLines) {

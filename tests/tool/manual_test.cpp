@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "kova_run.h"
@@ -26,20 +25,36 @@ TEST(Manual, KovaNamesEveryOptionAndEveryMemberOfTheReport) {
   const std::string man = slurp(SRC + "/docs/man/kova.1");
   const std::string help = run_kova({"--help"}).out;
   // Options as --help writes them ("--shard"), as roff does ("\-\-shard").
+  // (Words are cut by hand: GCC warns inside std::regex in the sanitizer
+  // builds.)
   std::set<std::string> options;
-  const std::regex option("(^| )(--?[a-z]+)");
-  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
-    options.insert((*it)[2]);
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    if (help[i] != '-' || (i > 0 && help[i - 1] != ' ' && help[i - 1] != '\n')) continue;
+    std::size_t j = i + 1;
+    if (j < help.size() && help[j] == '-') ++j;
+    const std::size_t letters = j;
+    while (j < help.size() && help[j] >= 'a' && help[j] <= 'z') ++j;
+    if (j > letters) options.insert(help.substr(i, j - i));
+  }
   EXPECT_GE(options.size(), 8u);
   for (const std::string& o : options) {
-    const std::string roff = std::regex_replace(o, std::regex("-"), "\\-");
+    std::string roff;
+    for (char c : o) roff += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(man.find(roff), std::string::npos) << o;
   }
+  // The schema's members: each "name": { of lower-case letters and digits.
   const std::string schema = slurp(SRC + "/docs/kova-report.schema.json");
-  const std::regex member("\"([a-z0-9]+)\": \\{");
   int members = 0;
-  for (auto it = std::sregex_iterator(schema.begin(), schema.end(), member); it != std::sregex_iterator(); ++it) {
-    const std::string m = (*it)[1];
+  for (std::size_t q = schema.find('"'); q != std::string::npos; q = schema.find('"', q + 1)) {
+    const std::size_t end = schema.find('"', q + 1);
+    if (end == std::string::npos) break;
+    const std::string m = schema.substr(q + 1, end - q - 1);
+    const bool word = !m.empty() && m.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
+    if (!word || schema.compare(end + 1, 3, ": {") != 0) {
+      q = end;
+      continue;
+    }
+    q = end;
     if (m == "properties" || m == "items") continue;
     if (m.rfind("row", 0) == 0 || m.rfind("col", 0) == 0) {  // a region's corners
       EXPECT_NE(man.find("\\(dq" + m + "\\(dq"), std::string::npos) << m;
