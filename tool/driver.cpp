@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "archive/archive.h"
 #include "base/erro.h"
@@ -302,6 +303,14 @@ bool WherePage(const imagorix::IMGBIN& shown, const VERDICT verdict, const std::
 int where(const KEY& key, const std::string& marked, int TamMAC, const std::string& picture) {
   if (TamMAC <= 0) imagorix::erro("Error: TamMAC must be positive");
   imagorix::LEDOC doc(marked, imagorix::LEDOC::MOSTRADA);
+  // A picture never takes the place of the marked page, the proof it is
+  // drawn from.
+  for (int k = 1; k <= doc.paginas(); ++k) {
+    std::error_code ec;
+    const std::string name = PictureName(picture, k, doc.paginas());
+    if (std::filesystem::equivalent(name, marked, ec))
+      imagorix::erro("Error: the picture would replace the marked page:", name);
+  }
   if (doc.paginas() == 1) {
     const imagorix::PAGINA p = ShownPage(doc);
     const VERIFICATION v = VerifyPage(p.img, key, TamMAC);

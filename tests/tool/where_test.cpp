@@ -151,6 +151,13 @@ TEST_F(Where, WrongCommandLinesEndWithTheirLines) {
     EXPECT_EQ(w.err.find('\n'), w.err.size() - 1) << "one line: " << w.err;
     EXPECT_FALSE(exists(picture));
   }
+
+  // The picture named as the marked page itself: refused, the page kept.
+  const std::string before = slurp(forged);
+  const KovaResult w = run_kova({"where", key, forged, forged});
+  EXPECT_EQ(w.status, 1);
+  EXPECT_EQ(w.err, "Error: the picture would replace the marked page: " + forged + "\n");
+  EXPECT_TRUE(slurp(forged) == before);
 }
 
 // A document of three pages, the second changed: its pages reported in
