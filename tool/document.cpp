@@ -1,6 +1,8 @@
 // KOVA on documents: pages signed and verified in order, bound to their place.
 #include "document.h"
 
+#include <utility>
+
 #include "base/erro.h"
 #include "tags/tags.h"
 
@@ -13,9 +15,9 @@ void SignDocument(imagorix::LEDOC& in, const KEY& key, const SIGNOPTIONS& option
   const auto id = n > 1 ? NewDocumentId() : std::array<unsigned char, 16>{};
   for (int k = 1; k <= n; ++k) {
     if (page_start) page_start(k, n);
-    const imagorix::PAGINA p = in.exige(k - 1);
+    imagorix::PAGINA p = in.exige(k - 1);
     o.place = PLACE{k, n, id};
-    out.poe(SignPage(p.img, key, o).page, p.res);
+    out.poe(SignPage(std::move(p.img), key, o).page, p.res);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "archive/archive.h"
 #include "base/erro.h"
@@ -197,8 +198,8 @@ int SignFile(const std::string& original, const KEY& key, const std::string& mar
   if (doc.paginas() == 1) {
     // A page on its own, as it always was: the file is written once the
     // page is signed.
-    const imagorix::PAGINA p = doc.exige(0);
-    const SIGNED s = SignPage(p.img, key, o);
+    imagorix::PAGINA p = doc.exige(0);
+    const SIGNED s = SignPage(std::move(p.img), key, o);
     imagorix::IMPDOC out(marked, doc);
     out.poe(s.page, p.res);
     out.fecha();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include <sodium.h>
 
@@ -102,12 +103,12 @@ void CheckSignParameters(int mac_bits, int m) {
   if (mac_bits <= 0) erro(TamMACPositiveMessage);
 }
 
-SIGNED SignPage(const IMGBIN& page, const KEY& key, const SIGNOPTIONS& o) {
+SIGNED SignPage(IMGBIN page, const KEY& key, const SIGNOPTIONS& o) {
   const int T = o.mac_bits == 0 ? key.default_mac_bits() : o.mac_bits;
   CheckSignParameters(T, o.m);
   key.check_mac_size(T);
   key.check_sign();
-  return Mark(page, key.mode(), T, o.m, o.progress, o.place);
+  return Mark(std::move(page), key.mode(), T, o.m, o.progress, o.place);
 }
 
 VERIFICATION VerifyPage(IMGBIN marked, const KEY& key, int mac_bits, const PLACE& place) {

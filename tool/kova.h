@@ -140,8 +140,10 @@ void CheckSignParameters(int mac_bits, int m);
 // its document. Errors: the parameters above, the key's
 // bounds on TamMAC, a page with fewer 3 x 3 blocks than TamMAC ("Error: Too
 // small image: decrease TamMAC or increase image"), a page whose carriers do
-// not compress ("Error: Impossible to authenticate the image").
-SIGNED SignPage(const imagorix::IMGBIN& page, const KEY& key, const SIGNOPTIONS& options = {});
+// not compress ("Error: Impossible to authenticate the image"). A page
+// passed with std::move is marked in place of a copy: one page less in
+// memory.
+SIGNED SignPage(imagorix::IMGBIN page, const KEY& key, const SIGNOPTIONS& options = {});
 
 enum class VERDICT {
   VERIFIED,  // the code matches: the page was signed with this key, unchanged

@@ -38,9 +38,9 @@ void convertida(PAGINA& p, ARQLE& arq, int tipo) {
   switch (tipo) {
     case TIPO_PNG: {
       arq.solta();
-      const FOLHA f = LePng(arq);
-      f.em(p.img);
+      FOLHA f = LePng(arq);
       p.res = f.res;
+      std::move(f).em(p.img);
       return;
     }
     case TIPO_JPG: {
@@ -106,7 +106,7 @@ PAGINA LEDOC::pagina(int i) {
   if (p_->tiff) {
     FOLHA f = p_->tiff->pagina(i);
     p.res = f.res;
-    if (p_->modo == CONVERTIDA) f.em(p.img);
+    if (p_->modo == CONVERTIDA) std::move(f).em(p.img);
     else if (f.tipo == FOLHA::BINARIA && f.imagens == 1) p.img = std::move(f.bin);
     else p.mostra = DescreveMostra(p.como = Mostrada(std::move(f), p.img));
     return p;

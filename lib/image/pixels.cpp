@@ -53,7 +53,9 @@ void* aloca_pixels(std::size_t bytes) noexcept {
   void* p = reinterpret_cast<void*>(inicio);
 #ifdef MADV_HUGEPAGE
   // Only advice: where huge pages are off, the block is ordinary memory.
-  madvise(p, total, MADV_HUGEPAGE);
+  // Only the whole huge pages the block fills: a huge page over its last
+  // rows would make memory of up to 2 MiB the image never uses.
+  if (const std::size_t cheias = bytes / HUGE_PAGE * HUGE_PAGE) madvise(p, cheias, MADV_HUGEPAGE);
 #endif
   return p;
 }

@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "image/img.h"
+#include "support/files.h"
 
 using namespace imagorix;
 
@@ -280,4 +283,23 @@ TEST(ImgBin, FromComplex) {
   IMGBIN t(3, 3);
   t = z;
   EXPECT_EQ(pixels(t), pixels(b));
+}
+
+// A 600 dpi A4 page (4.3 MB) fills two huge pages and a little more: the
+// rest of the third must not become memory of the process when its last
+// rows are written. AddressSanitizer's own memory would blur the figure.
+TEST(ImgBin, AWrittenPageTakesTheMemoryItsRowsFill) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer holds memory of its own";
+#else
+  const long before = [] {
+    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to what is held now
+    return testsupport::peak_resident_kb();
+  }();
+  ASSERT_GT(before, 0);
+  IMGBIN page(7016, 4961);
+  for (int l = 0; l < page.nl(); ++l) std::memset(page.row(l), 0x5A, sizeof(std::uint32_t) * page.wpr());
+  const long page_kb = static_cast<long>(sizeof(std::uint32_t) * page.nw() / 1024);
+  EXPECT_LT(testsupport::peak_resident_kb() - before, page_kb + 512) << "page of " << page_kb << " KiB";
+#endif
 }

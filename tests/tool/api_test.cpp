@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/erro.h"
@@ -101,6 +103,21 @@ TEST(Api, SigningGivesTheProgramsBytesAndLines) {
   EXPECT_TRUE(slurp(sample) == slurp(sample_prog));
   // Without a progress sink the search is silent and the page the same.
   EXPECT_TRUE(testsupport::same_pixels(kova::SignPage(read(SAMPLE), KEY::Number(20261209)).page, read(sample)));
+}
+
+// A page lent to SignPage is left as it was; one handed over with std::move
+// is marked in its own words, so that a caller holding a large page does not
+// hold it twice. Both give the same marked page.
+TEST(Api, APageHandedOverIsMarkedInItsOwnWords) {
+  IMGBIN page = read(DATA + "kova_page.bmp");
+  const IMGBIN original = page;
+  const kova::SIGNOPTIONS o{64, 4, {}, {}};
+  const kova::SIGNED lent = kova::SignPage(page, KEY::Number(31415926), o);
+  EXPECT_TRUE(testsupport::same_pixels(page, original));
+  const std::uint32_t* const words = page.data();
+  const kova::SIGNED handed = kova::SignPage(std::move(page), KEY::Number(31415926), o);
+  EXPECT_EQ(handed.page.data(), words);
+  EXPECT_TRUE(testsupport::same_pixels(handed.page, lent.page));
 }
 
 TEST(Api, VerifyingGivesTheOriginalOrAVerdict) {
