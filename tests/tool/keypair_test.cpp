@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/erro.h"
+#include "forgeries.h"
 #include "image/imgbin.h"
 #include "image/leimp.h"
 #include "keymode.h"
@@ -50,11 +51,6 @@ IMGBIN read(const std::string& name) {
 
 bool accepted(const IMGBIN& img, const KEY& key, const PLACE& place = {}) {
   return kova::VerifyPage(img, key, 0, place).verified();
-}
-
-IMGBIN flipped(IMGBIN img, std::initializer_list<std::pair<int, int>> at) {
-  for (auto [l, c] : at) img.set(l, c, !img.get(l, c));
-  return img;
 }
 
 // The line a pair's files name their fingerprint in.
@@ -255,39 +251,26 @@ TEST_F(KeyPair, APublicKeyCannotSign) {
 
 TEST_F(KeyPair, EverySinglePixelChangeIsRefused) {
   ASSERT_TRUE(accepted(*marked_, *alice_pub_));
-  std::vector<std::pair<int, int>> passed;
-  for (int l = 0; l < NL; ++l)
-    for (int c = 0; c < NC; ++c)
-      if (accepted(flipped(*marked_, {{l, c}}), *alice_pub_)) passed.emplace_back(l, c);
-  EXPECT_TRUE(passed.empty()) << passed.size() << " changed pages verified, the first at row "
-                              << passed[0].first << " column " << passed[0].second;
+  const auto passed =
+      forgeries::single_pixels_accepted(*marked_, [](const IMGBIN& p) { return accepted(p, *alice_pub_); });
+  EXPECT_TRUE(passed.empty()) << forgeries::first_of(passed, "column");
 }
 
 TEST_F(KeyPair, EveryPairInARowUpTo256ApartIsRefused) {
-  std::vector<std::pair<int, int>> passed;  // (row, distance)
-  for (int l : {0, NL / 2, NL - 1})
-    for (int d = 1; d <= 256; ++d) {
-      const int c0 = (l * 7) % (NC - d);
-      if (accepted(flipped(*marked_, {{l, c0}, {l, c0 + d}}), *alice_pub_)) passed.emplace_back(l, d);
-    }
-  EXPECT_TRUE(passed.empty()) << passed.size() << " changed pages verified, the first at row "
-                              << passed[0].first << " distance " << passed[0].second;
+  const auto passed =
+      forgeries::row_pairs_accepted(*marked_, [](const IMGBIN& p) { return accepted(p, *alice_pub_); });
+  EXPECT_TRUE(passed.empty()) << forgeries::first_of(passed, "distance");
 }
 
 // The default mode's weakness shown on the same original, and the same
 // changes made to the signed page refused.
 TEST_F(KeyPair, ChangesThatPassTheDefaultModeAreRefused) {
   const KEY plain = KEY::Number(20261211);
-  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> cancelling;
-  for (int l = 0; l < NL && cancelling.size() < 4; ++l)
-    for (int d : {16, 32, 96})
-      for (int c0 = 0; c0 + d < NC && cancelling.size() < 4; c0 += 29) {
-        const std::pair<int, int> a{l, c0}, b{l, c0 + d};
-        if (accepted(flipped(*plain_, {a, b}), plain)) cancelling.push_back({a, b});
-      }
+  const auto cancelling =
+      forgeries::cancelling_in_default_mode(*plain_, [&](const IMGBIN& p) { return accepted(p, plain); });
   ASSERT_FALSE(cancelling.empty()) << "no cancelling pair found on the default mode's page";
   for (const auto& [a, b] : cancelling)
-    EXPECT_FALSE(accepted(flipped(*marked_, {a, b}), *alice_pub_))
+    EXPECT_FALSE(accepted(forgeries::flipped(*marked_, {a, b}), *alice_pub_))
         << "row " << a.first << " columns " << a.second << " and " << b.second;
 }
 

@@ -16,6 +16,7 @@
 
 #include "carriers.h"
 #include "driver.h"
+#include "forgeries.h"
 #include "image/imgbin.h"
 #include "image/leimp.h"
 #include "keymode.h"
@@ -63,11 +64,6 @@ bool accepted(const IMGBIN& img, const KEY& key) {
            kova::Authenticate(c, key, T);
            return 0;
          }).status == 0;
-}
-
-IMGBIN flipped(IMGBIN img, std::initializer_list<std::pair<int, int>> at) {
-  for (auto [l, c] : at) img.set(l, c, !img.get(l, c));
-  return img;
 }
 
 class Secure : public testing::Test {
@@ -128,41 +124,26 @@ TEST_F(Secure, SignsVerifiesAndRestoresThroughTheCommandLine) {
 }
 
 TEST_F(Secure, EverySinglePixelChangeIsRefused) {
-  std::vector<std::pair<int, int>> passed;
-  for (int l = 0; l < SMALL_NL; ++l)
-    for (int c = 0; c < SMALL_NC; ++c)
-      if (accepted(flipped(*small_, {{l, c}}), *keying_)) passed.emplace_back(l, c);
-  EXPECT_TRUE(passed.empty()) << passed.size() << " changed pages verified, the first at row "
-                              << passed[0].first << " column " << passed[0].second;
+  const auto passed = forgeries::single_pixels_accepted(*small_, [](const IMGBIN& p) { return accepted(p, *keying_); });
+  EXPECT_TRUE(passed.empty()) << forgeries::first_of(passed, "column");
 }
 
 // Two changes in one row cancel out in the default mode's hash when their
 // distance suits it; here no distance may pass.
 TEST_F(Secure, EveryPairInARowUpTo256ApartIsRefused) {
-  std::vector<std::pair<int, int>> passed;  // (row, distance)
-  for (int l : {0, NL / 2, NL - 1})
-    for (int d = 1; d <= 256; ++d) {
-      const int c0 = (l * 7) % (NC - d);
-      if (accepted(flipped(*secure_, {{l, c0}, {l, c0 + d}}), *keying_)) passed.emplace_back(l, d);
-    }
-  EXPECT_TRUE(passed.empty()) << passed.size() << " changed pages verified, the first at row "
-                              << passed[0].first << " distance " << passed[0].second;
+  const auto passed = forgeries::row_pairs_accepted(*secure_, [](const IMGBIN& p) { return accepted(p, *keying_); });
+  EXPECT_TRUE(passed.empty()) << forgeries::first_of(passed, "distance");
 }
 
 // The default mode's weakness shown on this page, and the same changes made
 // to the secure mode's page refused.
 TEST_F(Secure, ChangesThatPassTheDefaultModeAreRefused) {
   const KEY plain = KEY::Number(20261211);
-  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> cancelling;
-  for (int l = 0; l < NL && cancelling.size() < 4; ++l)
-    for (int d : {16, 32, 96})
-      for (int c0 = 0; c0 + d < NC && cancelling.size() < 4; c0 += 29) {
-        const std::pair<int, int> a{l, c0}, b{l, c0 + d};
-        if (accepted(flipped(*plain_, {a, b}), plain)) cancelling.push_back({a, b});
-      }
+  const auto cancelling =
+      forgeries::cancelling_in_default_mode(*plain_, [&](const IMGBIN& p) { return accepted(p, plain); });
   ASSERT_FALSE(cancelling.empty()) << "no cancelling pair found on the default mode's page";
   for (const auto& [a, b] : cancelling)
-    EXPECT_FALSE(accepted(flipped(*secure_, {a, b}), *keying_))
+    EXPECT_FALSE(accepted(forgeries::flipped(*secure_, {a, b}), *keying_))
         << "row " << a.first << " columns " << a.second << " and " << b.second;
 }
 
