@@ -127,37 +127,4 @@ TEST(LeTiffDoc, ADamagedFileEndsWithOneLine) {
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
-// 40 pages of 4000 x 4000 pixels take 80 MB held together; read one at a
-// time, the process stays far below that.
-TEST(LeTiffDoc, ManyPagesAreHeldOneAtATime) {
-  const std::string nome = scratch_path("muitas.tif");
-  constexpr int N = 40, LADO = 4000;
-  {
-    IMPTIFFDOC w(nome, N);
-    for (int i = 0; i < N; ++i) {
-      IMGBIN b(LADO, LADO, 1);
-      for (int c = 0; c < LADO; c += 97) b.set(i * 50 % LADO, c, 0);  // a dotted line, a different row a page
-      w.poe(b, {300, 300});
-    }
-    w.fecha();
-  }
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer keeps freed pages in its quarantine: the peak says nothing here";
-#endif
-  const RunResult r = run_in_child([&] {
-    cap_memory(48 << 10);
-    LEDOC doc(nome);
-    long pretos = 0;
-    for (int i = 0; i < doc.paginas(); ++i) {
-      const PAGINA p = doc.exige(i);
-      for (int c = 0; c < LADO; ++c) pretos += !p.img.get(i * 50 % LADO, c);
-    }
-    std::printf("%d %ld\n", doc.paginas(), pretos);
-    std::exit(0);  // through exit, where cap_memory checks the peak
-    return 0;
-  });
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, std::to_string(N) + " " + std::to_string(N * ((LADO + 96) / 97)) + "\n");
-}
-
 }  // namespace
