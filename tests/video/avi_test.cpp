@@ -224,17 +224,6 @@ TEST(LeAviDeathTest, GreyRefusals) {
   sem_paleta.erase(sem_paleta.begin() + 212, sem_paleta.begin() + 1236);
   Bytes enorme = b;
   put_le32(enorme, 48, 0x7FFFFFFF);
-  // The header list, then an INFO list where the RIFF ends.
-  Bytes sem_movi(b.begin(), b.begin() + 240);
-  const Bytes info = chunk("LIST", {'I', 'N', 'F', 'O'});
-  sem_movi.insert(sem_movi.end(), info.begin(), info.end());
-  put_le32(sem_movi, RIFF, std::uint32_t(sem_movi.size() - 8));
-  // The same list inside a RIFF that ends 6 bytes into it.
-  Bytes passa_riff = insere(b, 240, info, {});
-  put_le32(passa_riff, RIFF, 240 - 8 + 6);
-  // And one whose size passes the end of the file.
-  Bytes passa_arquivo = insere(b, 240, info, {RIFF});
-  put_le32(passa_arquivo, 240 + 4, 0x7FFFFFF0);
   struct Caso {
     const char* rotulo;
     Bytes b;
