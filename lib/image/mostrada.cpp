@@ -71,38 +71,24 @@ MOSTRA pbmt(IMGBIN& img, ARQLE& a) { return a.solta(), lepbmt(img, a), MOSTRA::P
 MOSTRA pbmb(IMGBIN& img, ARQLE& a) { return a.solta(), lepbmb(img, a), MOSTRA::PRETO_E_BRANCO; }
 MOSTRA txt(IMGBIN& img, ARQLE& a) { return a.solta(), img.LeTxt(a), MOSTRA::PRETO_E_BRANCO; }
 
-template <void (*LE)(IMGGRY&, ARQLE&, int*)>
-MOSTRA pgm(IMGBIN& img, ARQLE& a) {
+// PGM into grey, PPM into colour, with the maximum sample they state.
+template <class I, void (*LE)(I&, ARQLE&, int*)>
+MOSTRA pnm(IMGBIN& img, ARQLE& a) {
   a.solta();
-  IMGGRY g;
+  I lida;
   int maximo = 255;
-  LE(g, a, &maximo);
-  return profundidade(guarda(img, g), maximo);
+  LE(lida, a, &maximo);
+  return profundidade(guarda(img, lida), maximo);
 }
 
-template <void (*LE)(IMGCOR&, ARQLE&, int*)>
-MOSTRA ppm(IMGBIN& img, ARQLE& a) {
-  a.solta();
-  IMGCOR c;
-  int maximo = 255;
-  LE(c, a, &maximo);
-  return profundidade(guarda(img, c), maximo);
-}
-
+// Grey TGA into grey; colour-mapped and true-colour TGA into colour, the
+// colours the pixels show.
+template <class I, void (I::*LE)(ARQLE&)>
 MOSTRA tga(IMGBIN& img, ARQLE& a) {
   a.solta();
-  IMGGRY g;
-  g.LeTga(a);
-  return guarda(img, g);
-}
-
-// Colour-mapped and true-colour TGA: the colours the pixels show.
-template <void (IMGCOR::*LE)(ARQLE&)>
-MOSTRA tga_cor(IMGBIN& img, ARQLE& a) {
-  a.solta();
-  IMGCOR c;
-  (c.*LE)(a);
-  return guarda(img, c);
+  I lida;
+  (lida.*LE)(a);
+  return guarda(img, lida);
 }
 
 MOSTRA jpg(IMGBIN&, ARQLE&) { return MOSTRA::PERDAS; }
@@ -132,13 +118,13 @@ constexpr LEITOR LEITORES[] = {
     {TIPO_PBMT, sem<pbmt>},
     {TIPO_PBMB, sem<pbmb>},
     {TIPO_TXT, sem<txt>},
-    {TIPO_PGMT, sem<pgm<lepgmt>>},
-    {TIPO_PGMB, sem<pgm<lepgmb>>},
-    {TIPO_PPMT, sem<ppm<leppmt>>},
-    {TIPO_PPMB, sem<ppm<leppmb>>},
-    {TIPO_TGA, sem<tga>},
-    {TIPO_TGAP, sem<tga_cor<&IMGCOR::LeTgaP>>},
-    {TIPO_TGA24, sem<tga_cor<&IMGCOR::LeTga>>},
+    {TIPO_PGMT, sem<pnm<IMGGRY, lepgmt>>},
+    {TIPO_PGMB, sem<pnm<IMGGRY, lepgmb>>},
+    {TIPO_PPMT, sem<pnm<IMGCOR, leppmt>>},
+    {TIPO_PPMB, sem<pnm<IMGCOR, leppmb>>},
+    {TIPO_TGA, sem<tga<IMGGRY, &IMGGRY::LeTga>>},
+    {TIPO_TGAP, sem<tga<IMGCOR, &IMGCOR::LeTgaP>>},
+    {TIPO_TGA24, sem<tga<IMGCOR, &IMGCOR::LeTga>>},
     {TIPO_JPG, sem<jpg>},
     {TIPO_PNG, folha<LePng>},
     {TIPO_TIFF, folha<LeTiff>},
