@@ -116,6 +116,17 @@ std::string with_palette(const std::string& name, std::vector<unsigned char> ent
   return testsupport::write_bytes(scratch_path(name), b);
 }
 
+// Writes the pinned page changed by change into name, in the format its
+// suffix names, and gives the file's name.
+template <class I>
+std::function<std::string()> changed_copy(const char* name, I (*change)(const IMGBIN&)) {
+  return [=] {
+    const std::string n = scratch_path(name);
+    imagorix::imp(change(read(PINNED)), n);
+    return n;
+  };
+}
+
 struct Case {
   const char* what;
   std::function<std::string()> file;  // writes the file, gives its name
@@ -132,34 +143,10 @@ std::vector<Case> cases() {
       {"ffmpeg's 8-bit grey PNG", [] { return DATA + "kova_page_marked_ffmpeg_grey8.png"; }, ""},
       {"ffmpeg's opaque RGBA PNG", [] { return DATA + "kova_page_marked_ffmpeg_rgba.png"; }, ""},
       // What the pixels made binary would hide.
-      {"grey box and text",
-       [] {
-         const std::string n = scratch_path("grey_box.png");
-         imagorix::ImpPng(grey_with_box(read(PINNED)), n);
-         return n;
-       },
-       GREY},
-      {"grey box as PGM",
-       [] {
-         const std::string n = scratch_path("grey_box.pgm");
-         imagorix::imp(grey_with_box(read(PINNED)), n);
-         return n;
-       },
-       GREY},
-      {"yellow text",
-       [] {
-         const std::string n = scratch_path("yellow.png");
-         imagorix::ImpPng(colour_with_text(read(PINNED)), n);
-         return n;
-       },
-       COLOURS},
-      {"yellow text as PPM",
-       [] {
-         const std::string n = scratch_path("yellow.ppm");
-         imagorix::imp(colour_with_text(read(PINNED)), n);
-         return n;
-       },
-       COLOURS},
+      {"grey box and text", changed_copy("grey_box.png", grey_with_box), GREY},
+      {"grey box as PGM", changed_copy("grey_box.pgm", grey_with_box), GREY},
+      {"yellow text", changed_copy("yellow.png", colour_with_text), COLOURS},
+      {"yellow text as PPM", changed_copy("yellow.ppm", colour_with_text), COLOURS},
       {"palette of two whites", [] { return with_palette("two_whites.bmp", {255, 255, 255, 0, 255, 255, 255, 0}); },
        PALETTE},
       {"palette red and blue", [] { return with_palette("red_blue.bmp", {0, 0, 255, 0, 255, 0, 0, 0}); }, PALETTE},
