@@ -54,7 +54,7 @@ std::string codifica_g4(const IMGBIN& img, const char* quem) {
     TIF t;
     t.t = abre_tiff(m, "w");
     if (!t.t) falha_tiff(quem, "Escrita CCITT");
-    escreve_pagina_g4(t.t, img, {}, quem);
+    escreve_pagina_g4(t.t, img, {}, quem, 0, 0, true);
   }
   m.pos = 0;
   TIF t;

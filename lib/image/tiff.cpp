@@ -4,8 +4,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstddef>
+#include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "base/arquivo.h"
 #include "base/bitref.h"
 #include "base/erro.h"
+#include "base/paralelo.h"
 #include "image/lebloco.h"
 #include "image/limite.h"
 #include "image/linhabin.h"
@@ -61,14 +63,46 @@ toff_t tamanho_mem(thandle_t h) { return static_cast<MEMORIA*>(h)->b.size(); }
 int mapa_mem(thandle_t, void**, toff_t*) { return 0; }
 void desmapa_mem(thandle_t, void*, toff_t) {}
 
+// A second reader of a file in memory, with a place of its own: another
+// thread decodes some of the page's strips through it.
+struct VISTA {
+  const MEMORIA* m;
+  std::uint64_t pos = 0;
+};
+
+tmsize_t le_vista(thandle_t h, void* p, tmsize_t n) {
+  auto* v = static_cast<VISTA*>(h);
+  const auto& b = v->m->b;
+  if (n <= 0 || v->pos >= b.size()) return 0;
+  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), b.size() - v->pos);
+  std::memcpy(p, b.data() + v->pos, k);
+  v->pos += k;
+  return static_cast<tmsize_t>(k);
+}
+
+tmsize_t escreve_vista(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t busca_vista(thandle_t h, toff_t off, int whence) {
+  auto* v = static_cast<VISTA*>(h);
+  std::uint64_t base = whence == SEEK_CUR ? v->pos : whence == SEEK_END ? v->m->b.size() : 0;
+  const std::uint64_t novo = base + off;
+  if (novo > (std::uint64_t{1} << 40)) return static_cast<toff_t>(-1);
+  v->pos = novo;
+  return novo;
+}
+
+toff_t tamanho_vista(thandle_t h) { return static_cast<VISTA*>(h)->m->b.size(); }
+
 // The codec's last error message, for the line that ends the program.
-std::string ultimo_erro;
+// Each thread keeps its own: the strips of a page are coded on several
+// (libtiff's handlers are process-wide and called on the thread that works).
+thread_local std::string ultimo_erro;
 // While pixels are decoded, a warning is a damaged picture (a strip cut
 // short, a bad code): the decoder would go on and fill the rest with white.
 // Warnings about the directory (a private tag, a missing field it can work
 // out) are not, and stay silent.
-bool decodificando = false;
-std::string aviso_decodificacao;
+thread_local bool decodificando = false;
+thread_local std::string aviso_decodificacao;
 
 std::string mensagem(const char* modulo, const char* fmt, va_list ap) {
   char buf[512];
@@ -152,47 +186,92 @@ bool le_rgba(TIFF* t, std::uint32_t nc, std::uint32_t nl, FOLHA& f) {
 
 // Fax codes decode a row as runs of alternating colours, the first white,
 // which libtiff hands to a fill function: this one puts them straight into
-// the words of an image row, a white run as 1 bits when white is 1 in the
-// image (and 0 otherwise), instead of as bytes to be converted afterwards.
-// Like libtiff's own, it cuts runs that would pass the row's end, in place
-// (the decoder keeps the runs for the next row), and pads an odd count.
+// the words of an image row instead of as bytes to be converted afterwards.
+// The row is cleared, then the runs of the colour that is 1 in the image
+// (white when BRANCO_UM) are set, a word at a time. Like libtiff's own, it
+// cuts runs that would pass the row's end, in place (the decoder keeps the
+// runs for the next row), and pads an odd count.
 template <bool BRANCO_UM>
 void preenche_palavras(unsigned char* buf, std::uint32_t* runs, std::uint32_t* erun, std::uint32_t lastx) {
   auto* w = reinterpret_cast<std::uint32_t*>(buf);  // an image row, given to TIFFReadScanline
   if ((erun - runs) & 1) *erun++ = 0;
-  // The word being made, its bits before x set as the runs say.
-  std::uint32_t x = 0, palavra = 0;
-  const auto poe = [&](std::uint32_t n, bool um) {
-    while (n > 0) {
-      const std::uint32_t de = x & 31;
-      if (de == 0 && n >= 32) {  // whole words of one colour
-        const std::uint32_t k = n >> 5;
-        std::fill(w + (x >> 5), w + (x >> 5) + k, um ? ~0u : 0u);
-        x += k << 5;
-        n -= k << 5;
-        continue;
-      }
-      const std::uint32_t m = std::min(32 - de, n);
-      if (um) palavra |= (~0u >> de) & ~(de + m == 32 ? 0u : ~0u >> (de + m));
-      x += m;
-      n -= m;
-      if ((x & 31) == 0) {
-        w[(x >> 5) - 1] = palavra;
-        palavra = 0;
-      }
+  std::fill(w, w + ((lastx + 31) >> 5), 0u);
+  // Sets the row's pixels [de, ate); pixel 0 is the first word's top bit.
+  const auto uns = [w](std::uint32_t de, std::uint32_t ate) {
+    if (de >= ate) return;
+    const std::uint32_t a = de >> 5, b = (ate - 1) >> 5;
+    const std::uint32_t ma = ~0u >> (de & 31), mb = ~0u << (31 - ((ate - 1) & 31));
+    if (a == b) {
+      w[a] |= ma & mb;
+      return;
     }
+    w[a] |= ma;
+    std::fill(w + a + 1, w + b, ~0u);
+    w[b] |= mb;
   };
+  std::uint32_t x = 0;
   for (; runs < erun; runs += 2) {
     for (int cor = 0; cor < 2; ++cor) {
       if (x + runs[cor] > lastx || runs[cor] > lastx) runs[cor] = lastx - x;
-      poe(runs[cor], (cor == 0) == BRANCO_UM);
+      if ((cor == 0) == BRANCO_UM) uns(x, x + runs[cor]);
+      x += runs[cor];
     }
   }
-  poe(lastx - x, BRANCO_UM);  // nothing is left for a well-formed row
-  if (x & 31) w[x >> 5] = palavra;
+  if (BRANCO_UM) uns(x, lastx);  // nothing is left for a well-formed row
 }
 
 using PREENCHE = void (*)(unsigned char*, std::uint32_t*, std::uint32_t*, std::uint32_t);
+
+// Rows in each strip of a CCITT G4 page. Strips are coded apart, each from
+// a white reference row, so that several threads code and decode one page,
+// and a reader can take a part of the page without the rest.
+constexpr int LINHAS_FAIXA_G4 = 512;
+
+// Pages from this many pixels on are coded and decoded by strips on several
+// threads, when they have several strips: below it, starting threads costs
+// more than it saves.
+constexpr std::uint64_t PIXELS_PARALELO = std::uint64_t{1} << 20;
+
+// Rows [r0, r1) of a fax page through t, its fill function set, straight
+// into img's rows. Gives what went wrong, the text that follows
+// "Erro <leitor> - ", or nothing.
+std::string linhas_fax(TIFF* t, IMGBIN& img, std::uint32_t r0, std::uint32_t r1) {
+  const std::uint32_t final = mascara_final(img.nc());
+  const int w = img.wpr();
+  DECODIFICANDO d;
+  for (std::uint32_t r = r0; r < r1; ++r) {
+    std::uint32_t* linha = img.row(static_cast<int>(r));
+    if (TIFFReadScanline(t, reinterpret_cast<unsigned char*>(linha), r, 0) < 0)
+      return ultimo_erro.empty() ? "Leitura TIFF" : ultimo_erro;
+    linha[w - 1] &= final;
+    if (!aviso_decodificacao.empty()) return aviso_decodificacao;
+  }
+  return {};
+}
+
+// Where a fax page's rows are cut into parts for threads: at strip starts,
+// parts of about equal coded bytes; {0, nl} for one part.
+std::vector<std::uint32_t> cortes_fax(TIFF* t, std::uint32_t nl, std::uint32_t nc) {
+  std::vector<std::uint32_t> c{0};
+  const std::uint32_t faixas = TIFFNumberOfStrips(t);
+  std::uint32_t rps = nl;
+  TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps);
+  const std::uint32_t partes = std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas);
+  if (partes < 2 || rps == 0 || TIFFIsTiled(t) || std::uint64_t{nl} * nc < PIXELS_PARALELO) {
+    c.push_back(nl);
+    return c;
+  }
+  std::vector<std::uint64_t> soma(faixas + 1, 0);  // coded bytes before each strip, one more for each
+  for (std::uint32_t i = 0; i < faixas; ++i) soma[i + 1] = soma[i] + TIFFGetStrileByteCount(t, i) + 1;
+  for (std::uint32_t j = 1; j < partes; ++j) {
+    const std::uint64_t alvo = soma[faixas] * j / partes;
+    const auto i = static_cast<std::uint32_t>(std::lower_bound(soma.begin(), soma.end(), alvo) - soma.begin());
+    const std::uint64_t linha = std::uint64_t{i} * rps;
+    if (i > 0 && linha < nl && linha > c.back()) c.push_back(static_cast<std::uint32_t>(linha));
+  }
+  c.push_back(nl);
+  return c;
+}
 
 bool fax(TIFF* t) {
   std::uint16_t comp = COMPRESSION_NONE;
@@ -256,6 +335,41 @@ void confere_ccitt(TIFF* t, std::uint32_t nl) {
          " bytes de dados CCITT");
 }
 
+TIFF* abre_vista(VISTA& v);
+
+// A fax page of the current directory into img, its rows cut in parts that
+// threads decode at once, each through a reader of its own (the file is in
+// memory, and strips are coded apart). The first part's failure, in the
+// order of the rows, is the one reported, as when one reader goes through.
+void decodifica_fax(TIFF* t, IMGBIN& img, PREENCHE preenche) {
+  const auto nl = static_cast<std::uint32_t>(img.nl());
+  std::vector<std::uint32_t> cortes = cortes_fax(t, nl, static_cast<std::uint32_t>(img.nc()));
+  // A second reader needs the bytes: only a file opened by abre_tiff has them.
+  if (TIFFGetReadProc(t) != le_mem) cortes = {0, nl};
+  const int partes = static_cast<int>(cortes.size()) - 1;
+  std::vector<std::string> falhas(partes);
+  if (partes == 1) {
+    falhas[0] = linhas_fax(t, img, 0, nl);
+  } else {
+    const auto* m = static_cast<const MEMORIA*>(TIFFClientdata(t));
+    const tdir_t dir = TIFFCurrentDirectory(t);
+    em_paralelo(partes, [&](int k) {
+      if (k == 0) {
+        falhas[0] = linhas_fax(t, img, cortes[0], cortes[1]);
+        return;
+      }
+      VISTA v{m};
+      TIF outro;
+      outro.t = abre_vista(v);
+      if (!outro.t || !TIFFSetDirectory(outro.t, dir) || !TIFFSetField(outro.t, TIFFTAG_FAXFILLFUNC, preenche))
+        falhas[k] = ultimo_erro.empty() ? "Leitura TIFF" : ultimo_erro;
+      else falhas[k] = linhas_fax(outro.t, img, cortes[k], cortes[k + 1]);
+    });
+  }
+  for (const std::string& f : falhas)
+    if (!f.empty()) erro(std::string("Erro ") + leitor + " - " + f);
+}
+
 // The page of the current directory.
 FOLHA le_folha(TIFF* t, const CAMPOS& k) {
   const std::uint32_t nc = k.nc, nl = k.nl;
@@ -278,13 +392,7 @@ FOLHA le_folha(TIFF* t, const CAMPOS& k) {
     // the row's words hold at least its bytes.
     const PREENCHE preenche = inverte ? preenche_palavras<true> : preenche_palavras<false>;
     if (fax(t) && TIFFSetField(t, TIFFTAG_FAXFILLFUNC, preenche)) {
-      const std::uint32_t final = mascara_final(c);
-      const int w = f.bin.wpr();
-      for (std::uint32_t r = 0; r < nl; ++r) {
-        std::uint32_t* linha = f.bin.row(static_cast<int>(r));
-        confere_leitura(TIFFReadScanline(t, reinterpret_cast<unsigned char*>(linha), r, 0) >= 0);
-        linha[w - 1] &= final;
-      }
+      decodifica_fax(t, f.bin, preenche);
     } else {
       std::vector<unsigned char> buf(bytes);
       for (std::uint32_t r = 0; r < nl; ++r) {
@@ -335,11 +443,9 @@ CAMPOS abre_pagina(MEMORIA& m, TIF& t) {
   return campos(t.t);
 }
 
-// The fields of a page written from rows given one at a time by
-// linha(r, buffer), then its directory.
-template <class L>
-void escreve_pagina(TIFF* t, const char* quem, int nl, int nc, int spp, int bps, int foto, int compressao,
-                    std::size_t bytes_linha, RESOLUCAO res, int pagina, int paginas, L linha) {
+// The fields of a page; rps rows a strip (0: libtiff's choice).
+void campos_pagina(TIFF* t, int nl, int nc, int spp, int bps, int foto, int compressao, std::uint32_t rps,
+                   RESOLUCAO res, int pagina, int paginas) {
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(nc));
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(nl));
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(spp));
@@ -348,13 +454,9 @@ void escreve_pagina(TIFF* t, const char* quem, int nl, int nc, int spp, int bps,
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(compressao));
   TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  if (compressao == COMPRESSION_CCITTFAX4) {
-    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(nl));
-  } else {
-    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-  }
+  if (compressao == COMPRESSION_CCITTFAX4) TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+  else TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rps > 0 ? rps : TIFFDefaultStripSize(t, 0));
   if (res.conhecida()) {
     TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(res.x));
     TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(res.y));
@@ -364,6 +466,14 @@ void escreve_pagina(TIFF* t, const char* quem, int nl, int nc, int spp, int bps,
     TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pagina), static_cast<std::uint16_t>(paginas));
   }
+}
+
+// A page written from rows given one at a time by linha(r, buffer), then
+// its directory.
+template <class L>
+void escreve_pagina(TIFF* t, const char* quem, int nl, int nc, int spp, int bps, int foto, int compressao,
+                    std::uint32_t rps, std::size_t bytes_linha, RESOLUCAO res, int pagina, int paginas, L linha) {
+  campos_pagina(t, nl, nc, spp, bps, foto, compressao, rps, res, pagina, paginas);
   std::vector<unsigned char> buf(bytes_linha);
   for (int r = 0; r < nl; ++r) {
     linha(r, buf.data());
@@ -382,10 +492,11 @@ void prepara_tiff() {
   TIFFSetWarningHandler(aviso_tiff);
 }
 
-TIFF* abre_tiff(MEMORIA& m, const char* modo) {
-  if (modo[0] == 'w')
-    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                          desmapa_mem);
+namespace {
+
+// A reader through the given procedures, with the limits every reader has.
+TIFF* abre_leitura(thandle_t h, const char* modo, TIFFReadWriteProc le, TIFFReadWriteProc escreve, TIFFSeekProc busca,
+                   TIFFSizeProc tamanho) {
   OPCOES op;
   if (!op.o) return nullptr;
   // No single buffer of the codec may exceed what a decoded page may take
@@ -393,8 +504,18 @@ TIFF* abre_tiff(MEMORIA& m, const char* modo) {
   // strips is refused before they are reserved.
   TIFFOpenOptionsSetMaxSingleMemAlloc(op.o, static_cast<tmsize_t>(
       std::min<std::size_t>(LimiteDescompressao(), std::size_t{PTRDIFF_MAX} / 2) + (std::size_t{1} << 20)));
-  return TIFFClientOpenExt("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                           desmapa_mem, op.o);
+  return TIFFClientOpenExt("memoria", modo, h, le, escreve, busca, fecha_mem, tamanho, mapa_mem, desmapa_mem, op.o);
+}
+
+TIFF* abre_vista(VISTA& v) { return abre_leitura(&v, "rm", le_vista, escreve_vista, busca_vista, tamanho_vista); }
+
+}  // namespace
+
+TIFF* abre_tiff(MEMORIA& m, const char* modo) {
+  if (modo[0] == 'w')
+    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
+                          desmapa_mem);
+  return abre_leitura(&m, modo, le_mem, escreve_mem, busca_mem, tamanho_mem);
 }
 
 void falha_tiff(const char* quem, const char* padrao) {
@@ -436,12 +557,79 @@ FOLHA::Tipo tipo_pagina_tiff(TIFF* t, tdir_t i) {
   return campos(t).tipo;
 }
 
-void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina, int paginas) {
-  const std::size_t bytes = (static_cast<std::size_t>(img.nc() > 0 ? img.nc() : 0) + 7) / 8;
-  escreve_pagina(t, quem, img.nl(), img.nc(), 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, bytes, res,
-                 pagina, paginas,
-                 // 0 is white in the file.
-                 [&](int r, unsigned char* d) { palavras_para_bytes(img.row(r), img.nc(), d, true); });
+namespace {
+
+// A TIFF handle being written only for the strips it codes: dropped
+// without writing its directory.
+struct RASCUNHO {
+  TIFF* t = nullptr;
+  RASCUNHO() = default;
+  RASCUNHO(const RASCUNHO&) = delete;
+  RASCUNHO& operator=(const RASCUNHO&) = delete;
+  ~RASCUNHO() {
+    if (t) TIFFCleanup(t);
+  }
+};
+
+}  // namespace
+
+void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina, int paginas,
+                       bool uma_faixa) {
+  const int nl = img.nl(), nc = img.nc();
+  const std::size_t bytes = (static_cast<std::size_t>(nc > 0 ? nc : 0) + 7) / 8;
+  // 0 is white in the file.
+  const auto linha = [&](int r, unsigned char* d) { palavras_para_bytes(img.row(r), nc, d, true); };
+  const auto rps = static_cast<std::uint32_t>(uma_faixa ? nl : std::min(nl, LINHAS_FAIXA_G4));
+  const std::uint32_t faixas = rps > 0 ? (static_cast<std::uint32_t>(nl) + rps - 1) / rps : 0;
+  const int partes = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas));
+  if (partes < 2 || static_cast<std::uint64_t>(nl) * static_cast<std::uint64_t>(nc) < PIXELS_PARALELO) {
+    escreve_pagina(t, quem, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, bytes, res, pagina,
+                   paginas, linha);
+    return;
+  }
+  // Each part codes the strips it takes, as they come, into a file of its
+  // own laid out like this page; their bytes then go into the page in
+  // order, as they are. The file is the same as when one thread writes it.
+  struct PARTE {
+    MEMORIA m;
+    RASCUNHO r;
+    std::string falha;
+  };
+  std::vector<PARTE> p(static_cast<std::size_t>(partes));
+  std::vector<int> de(faixas);  // the part that coded each strip
+  std::atomic<std::uint32_t> proxima{0};
+  em_paralelo(partes, [&](int k) {
+    PARTE& q = p[static_cast<std::size_t>(k)];
+    q.r.t = abre_tiff(q.m, "w");
+    if (!q.r.t) {
+      q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
+      return;
+    }
+    campos_pagina(q.r.t, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, {}, 0, 0);
+    std::vector<unsigned char> buf(rps * bytes);
+    for (std::uint32_t i; (i = proxima.fetch_add(1)) < faixas;) {
+      const int r0 = static_cast<int>(i * rps), r1 = std::min(nl, r0 + static_cast<int>(rps));
+      for (int r = r0; r < r1; ++r) linha(r, buf.data() + static_cast<std::size_t>(r - r0) * bytes);
+      if (TIFFWriteEncodedStrip(q.r.t, i, buf.data(),
+                                static_cast<tmsize_t>(static_cast<std::size_t>(r1 - r0) * bytes)) < 0) {
+        q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
+        proxima = faixas;
+        return;
+      }
+      de[i] = k;
+    }
+  });
+  for (const PARTE& q : p)
+    if (!q.falha.empty()) erro(std::string("Erro ") + quem + " - " + q.falha);
+  campos_pagina(t, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, res, pagina, paginas);
+  for (std::uint32_t i = 0; i < faixas; ++i) {
+    PARTE& q = p[static_cast<std::size_t>(de[i])];
+    const std::uint64_t onde = TIFFGetStrileOffset(q.r.t, i), n = TIFFGetStrileByteCount(q.r.t, i);
+    if (onde + n > q.m.b.size() ||
+        TIFFWriteRawStrip(t, i, q.m.b.data() + onde, static_cast<tmsize_t>(n)) != static_cast<tmsize_t>(n))
+      falha_tiff(quem, "Escrita TIFF");
+  }
+  if (!TIFFWriteDirectory(t)) falha_tiff(quem, "Escrita TIFF");
 }
 
 }  // namespace detail
@@ -498,7 +686,7 @@ void ImpTiff(const IMGBIN& img, const std::string& nome, RESOLUCAO res) {
 
 void ImpTiff(const IMGGRY& img, const std::string& nome, RESOLUCAO res) {
   imp_tiff(nome, img.nl(), img.nc(), [&](TIFF* t) {
-    escreve_pagina(t, "ImpTiff", img.nl(), img.nc(), 1, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
+    escreve_pagina(t, "ImpTiff", img.nl(), img.nc(), 1, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, 0,
                    static_cast<std::size_t>(img.nc()), res, 0, 0,
                    [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), static_cast<std::size_t>(img.nc())); });
   });
@@ -506,10 +694,11 @@ void ImpTiff(const IMGGRY& img, const std::string& nome, RESOLUCAO res) {
 
 void ImpTiff(const IMGCOR& img, const std::string& nome, RESOLUCAO res) {
   imp_tiff(nome, img.nl(), img.nc(), [&](TIFF* t) {
-    escreve_pagina(t, "ImpTiff", img.nl(), img.nc(), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE,
-                   3 * static_cast<std::size_t>(img.nc()), res, 0, 0,
-                   // The file's order is the pixels' own: red, green, blue.
-                   [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), 3 * static_cast<std::size_t>(img.nc())); });
+    escreve_pagina(
+        t, "ImpTiff", img.nl(), img.nc(), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, 0,
+        3 * static_cast<std::size_t>(img.nc()), res, 0, 0,
+        // The file's order is the pixels' own: red, green, blue.
+        [&](int r, unsigned char* d) { std::memcpy(d, img.row(r), 3 * static_cast<std::size_t>(img.nc())); });
   });
 }
 

@@ -63,9 +63,12 @@ FOLHA::Tipo tipo_pagina_tiff(TIFF* t, tdir_t i);
 // Writes img as one more CCITT G4 directory (0 white in the file) of a file
 // open for writing, with its resolution when known. pagina and paginas,
 // when paginas > 0, mark it as page pagina of a document of that many.
-// Errors "Erro <quem> - ".
-void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina = 0,
-                       int paginas = 0);
+// The page is cut in strips of a few hundred rows, coded on Fios() threads
+// (the file does not depend on how many); uma_faixa: in one strip, for a
+// stream that must hold the page whole (a PDF image). Errors
+// "Erro <quem> - ".
+void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina = 0, int paginas = 0,
+                       bool uma_faixa = false);
 
 }  // namespace detail
 }  // namespace imagorix

@@ -1,6 +1,7 @@
-// TIFF files: what we write reads back equal (bilevel pages as CCITT G4),
-// the compressions and layouts other programs write read as their pages,
-// and files of several pages are refused with their count.
+// TIFF files: what we write reads back equal (bilevel pages as CCITT G4,
+// in strips coded on several threads), the compressions and layouts other
+// programs write read as their pages, and files of several pages are
+// refused with their count.
 #include "image/tiff.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/erro.h"
 #include "image/leimp.h"
 #include "image/tipo.h"
 #include "support/files.h"
 #include "support/images.h"
+#include "support/threads.h"
 
 using namespace imagorix;
 using namespace testsupport;
@@ -286,4 +289,123 @@ TEST(TiffDeath, DamagedFaxPagesAreRefusedNotFilledWithWhite) {
   EXPECT_EXIT(LeTiff(write_bytes(scratch_path("fax_alto.tif"), alto)), testing::ExitedWithCode(1),
               stderr_line("Erro LeTiff - " + std::to_string(8 * bytes + 1) + " linhas nao cabem em " +
                           std::to_string(bytes) + " bytes de dados CCITT "));
+}
+
+namespace {
+
+// A page of random words with a white band across it, so that its strips
+// code to very different sizes.
+IMGBIN pagina_com_faixa(int nl, int nc, unsigned semente) {
+  IMGBIN b = random_words_image(nl, nc, semente);
+  for (int r = nl / 4; r < nl / 2; ++r)
+    for (int c = 0; c < nc; ++c) b.set(r, c, true);
+  return b;
+}
+
+// The file's first page as libtiff alone decodes it (its own fill routine).
+IMGBIN pela_libtiff(const std::string& p) {
+  TIFF* t = TIFFOpen(p.c_str(), "r");
+  std::uint32_t w = 0, h = 0;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  IMGBIN b(static_cast<int>(h), static_cast<int>(w));
+  std::vector<unsigned char> linha(static_cast<std::size_t>(TIFFScanlineSize(t)));
+  for (std::uint32_t r = 0; r < h; ++r) {
+    if (TIFFReadScanline(t, linha.data(), r, 0) < 0) ADD_FAILURE() << "row " << r;
+    for (std::uint32_t c = 0; c < w; ++c)  // 1 is black in the file
+      b.set(static_cast<int>(r), static_cast<int>(c), !(linha[c / 8] & (0x80 >> (c % 8))));
+  }
+  TIFFClose(t);
+  return b;
+}
+
+// The line an error ends with, thrown instead; empty when none.
+template <class F> std::string linha_de_erro(F f) {
+  LANCAERROS lanca;
+  try {
+    f();
+  } catch (const ERRO& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+// Bilevel pages go in strips of 512 rows, coded on several threads: the
+// file is the same whatever their number, libtiff's own decoder reads it,
+// and the page reads back equal through one reader or several. Sizes: two
+// strips exactly at the size from which threads are used, a short last
+// strip, a last strip of one row, and a page too small for threads.
+TEST(Tiff, StripsCodedOnSeveralThreadsMakeOneFile) {
+  for (auto [nl, nc] : {std::pair{1024, 1024}, {1100, 1000}, {2049, 640}, {700, 1000}}) {
+    SCOPED_TRACE(std::to_string(nl) + "x" + std::to_string(nc));
+    const IMGBIN b = pagina_com_faixa(nl, nc, static_cast<unsigned>(nl));
+    const std::string um = scratch_path("faixas1.tif"), varios = scratch_path("faixas3.tif");
+    {
+      THREADS f(1);
+      ImpTiff(b, um);
+    }
+    {
+      THREADS f(3);
+      ImpTiff(b, varios);
+    }
+    EXPECT_EQ(read_bytes(um), read_bytes(varios));
+    TIFF* t = TIFFOpen(varios.c_str(), "r");
+    std::uint32_t rps = 0;
+    TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rps);
+    EXPECT_EQ(rps, 512u);
+    EXPECT_EQ(TIFFNumberOfStrips(t), static_cast<std::uint32_t>((nl + 511) / 512));
+    TIFFClose(t);
+    expect_same_pixels(pela_libtiff(varios), b);
+    for (int n : {1, 2, 3}) {
+      THREADS f(n);
+      expect_same_pixels(LeTiff(varios).bin, b);
+    }
+  }
+}
+
+// A damaged strip read by several threads is refused with the very line one
+// reader gives, and of two damaged strips the first one's, as one reader
+// meets it first.
+TEST(Tiff, DamagedStripsAreRefusedAsOneReaderRefusesThem) {
+  const IMGBIN b = pagina_com_faixa(1600, 1000, 5);
+  const std::string p = scratch_path("faixas.tif");
+  ImpTiff(b, p);
+  const Bytes bom = read_bytes(p);
+  const std::size_t inicios = le32(bom, campo(bom, TIFFTAG_STRIPOFFSETS));
+  const std::size_t contagens = le32(bom, campo(bom, TIFFTAG_STRIPBYTECOUNTS));
+  const auto estraga = [&](Bytes& x, int faixa) {
+    const std::size_t de = le32(bom, inicios + 4 * faixa), n = le32(bom, contagens + 4 * faixa);
+    for (std::size_t k = n / 3; k < n / 3 + 16; ++k) x[de + k] ^= 0x5A;
+  };
+  Bytes ultima = bom, primeira_e_ultima = bom, primeira = bom, cortada = bom;
+  estraga(ultima, 3);
+  estraga(primeira_e_ultima, 0);
+  estraga(primeira_e_ultima, 3);
+  estraga(primeira, 0);
+  poe32(cortada, contagens + 4 * 2, le32(bom, contagens + 4 * 2) / 2);
+  std::string so_primeira;
+  for (const auto& [nome, arquivo] : {std::pair{"last strip spoilt", ultima},
+                                      {"first strip spoilt", primeira},
+                                      {"first and last spoilt", primeira_e_ultima},
+                                      {"third cut short", cortada}}) {
+    SCOPED_TRACE(nome);
+    const std::string q = write_bytes(scratch_path("faixa_danificada.tif"), arquivo);
+    std::string uma, varias;
+    {
+      THREADS f(1);
+      uma = linha_de_erro([&] { LeTiff(q); });
+    }
+    {
+      THREADS f(3);
+      varias = linha_de_erro([&] { LeTiff(q); });
+    }
+    EXPECT_EQ(uma.rfind("Erro LeTiff - Fax4Decode: ", 0), 0u) << uma;
+    EXPECT_EQ(varias, uma);
+    if (std::string(nome) == "first strip spoilt") so_primeira = uma;
+    if (std::string(nome) == "first and last spoilt") {
+      EXPECT_EQ(uma, so_primeira);
+    }
+  }
 }

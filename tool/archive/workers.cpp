@@ -25,6 +25,7 @@
 #include <string>
 
 #include "base/erro.h"
+#include "base/paralelo.h"
 
 namespace kova::archive {
 
@@ -145,6 +146,9 @@ void RunPool(const std::vector<std::size_t>& jobs, int workers, const WORK& work
       for (const WORKER& o : pool)
         if (o.fd >= 0) close(o.fd);
       close(sv[0]);
+      // The workers already keep the processors busy: each codes its
+      // pages' strips on its own thread alone.
+      if (n > 1) imagorix::DefineFios(1);
       worker(sv[1], work);
     }
     close(sv[1]);
