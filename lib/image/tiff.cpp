@@ -249,30 +249,6 @@ std::string linhas_fax(TIFF* t, IMGBIN& img, std::uint32_t r0, std::uint32_t r1)
   return {};
 }
 
-// Where a fax page's rows are cut into parts for threads: at strip starts,
-// parts of about equal coded bytes; {0, nl} for one part.
-std::vector<std::uint32_t> cortes_fax(TIFF* t, std::uint32_t nl, std::uint32_t nc) {
-  std::vector<std::uint32_t> c{0};
-  const std::uint32_t faixas = TIFFNumberOfStrips(t);
-  std::uint32_t rps = nl;
-  TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps);
-  const std::uint32_t partes = std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas);
-  if (partes < 2 || rps == 0 || TIFFIsTiled(t) || std::uint64_t{nl} * nc < PIXELS_PARALELO) {
-    c.push_back(nl);
-    return c;
-  }
-  std::vector<std::uint64_t> soma(faixas + 1, 0);  // coded bytes before each strip, one more for each
-  for (std::uint32_t i = 0; i < faixas; ++i) soma[i + 1] = soma[i] + TIFFGetStrileByteCount(t, i) + 1;
-  for (std::uint32_t j = 1; j < partes; ++j) {
-    const std::uint64_t alvo = soma[faixas] * j / partes;
-    const auto i = static_cast<std::uint32_t>(std::lower_bound(soma.begin(), soma.end(), alvo) - soma.begin());
-    const std::uint64_t linha = std::uint64_t{i} * rps;
-    if (i > 0 && linha < nl && linha > c.back()) c.push_back(static_cast<std::uint32_t>(linha));
-  }
-  c.push_back(nl);
-  return c;
-}
-
 bool fax(TIFF* t) {
   std::uint16_t comp = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &comp);
@@ -337,35 +313,49 @@ void confere_ccitt(TIFF* t, std::uint32_t nl) {
 
 TIFF* abre_vista(VISTA& v);
 
-// A fax page of the current directory into img, its rows cut in parts that
-// threads decode at once, each through a reader of its own (the file is in
-// memory, and strips are coded apart). The first part's failure, in the
-// order of the rows, is the one reported, as when one reader goes through.
+// A fax page of the current directory into img. A page of several strips
+// is decoded by strips on several threads, each through a reader of its
+// own (the file is in memory, and strips are coded apart), each taking the
+// next strip as it is free. The first damaged strip in the order of the
+// rows is the one reported, with the line one reader going through gives.
 void decodifica_fax(TIFF* t, IMGBIN& img, PREENCHE preenche) {
   const auto nl = static_cast<std::uint32_t>(img.nl());
-  std::vector<std::uint32_t> cortes = cortes_fax(t, nl, static_cast<std::uint32_t>(img.nc()));
+  const std::uint32_t faixas = TIFFNumberOfStrips(t);
+  std::uint32_t rps = nl;
+  TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps);
+  const int fios = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas));
   // A second reader needs the bytes: only a file opened by abre_tiff has them.
-  if (TIFFGetReadProc(t) != le_mem) cortes = {0, nl};
-  const int partes = static_cast<int>(cortes.size()) - 1;
-  std::vector<std::string> falhas(partes);
-  if (partes == 1) {
-    falhas[0] = linhas_fax(t, img, 0, nl);
-  } else {
-    const auto* m = static_cast<const MEMORIA*>(TIFFClientdata(t));
-    const tdir_t dir = TIFFCurrentDirectory(t);
-    em_paralelo(partes, [&](int k) {
-      if (k == 0) {
-        falhas[0] = linhas_fax(t, img, cortes[0], cortes[1]);
-        return;
-      }
-      VISTA v{m};
-      TIF outro;
-      outro.t = abre_vista(v);
-      if (!outro.t || !TIFFSetDirectory(outro.t, dir) || !TIFFSetField(outro.t, TIFFTAG_FAXFILLFUNC, preenche))
-        falhas[k] = ultimo_erro.empty() ? "Leitura TIFF" : ultimo_erro;
-      else falhas[k] = linhas_fax(outro.t, img, cortes[k], cortes[k + 1]);
-    });
+  if (fios < 2 || rps == 0 || TIFFIsTiled(t) || TIFFGetReadProc(t) != le_mem ||
+      std::uint64_t{nl} * static_cast<std::uint64_t>(img.nc()) < PIXELS_PARALELO) {
+    const std::string falha = linhas_fax(t, img, 0, nl);
+    if (!falha.empty()) erro(std::string("Erro ") + leitor + " - " + falha);
+    return;
   }
+  const auto* m = static_cast<const MEMORIA*>(TIFFClientdata(t));
+  const tdir_t dir = TIFFCurrentDirectory(t);
+  std::vector<std::string> falhas(faixas);
+  std::atomic<std::uint32_t> proxima{0}, primeira_falha{faixas};
+  em_paralelo(fios, [&](int k) {
+    VISTA v{m};
+    TIF outro;
+    TIFF* h = t;
+    if (k > 0) {
+      // A reader that cannot be had leaves its strips to the others.
+      outro.t = abre_vista(v);
+      if (!outro.t || !TIFFSetDirectory(outro.t, dir) || !TIFFSetField(outro.t, TIFFTAG_FAXFILLFUNC, preenche)) return;
+      h = outro.t;
+    }
+    for (std::uint32_t i; (i = proxima.fetch_add(1)) < faixas && i < primeira_falha;) {
+      const std::uint32_t r0 = i * rps, r1 = std::min(nl, r0 + rps);
+      falhas[i] = linhas_fax(h, img, r0, r1);
+      if (!falhas[i].empty()) {
+        // Strips after a damaged one no longer matter.
+        std::uint32_t antes = primeira_falha;
+        while (i < antes && !primeira_falha.compare_exchange_weak(antes, i)) {
+        }
+      }
+    }
+  });
   for (const std::string& f : falhas)
     if (!f.empty()) erro(std::string("Erro ") + leitor + " - " + f);
 }

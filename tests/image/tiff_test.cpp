@@ -334,9 +334,10 @@ template <class F> std::string linha_de_erro(F f) {
 
 // Bilevel pages go in strips of 512 rows, coded on several threads: the
 // file is the same whatever their number, libtiff's own decoder reads it,
-// and the page reads back equal through one reader or several. Sizes: two
-// strips exactly at the size from which threads are used, a short last
-// strip, a last strip of one row, and a page too small for threads.
+// and the page reads back equal through one reader or several, as does a
+// page of another writer's many small strips. Sizes: two strips exactly at
+// the size from which threads are used, a short last strip, a last strip of
+// one row, and a page too small for threads.
 TEST(Tiff, StripsCodedOnSeveralThreadsMakeOneFile) {
   for (auto [nl, nc] : {std::pair{1024, 1024}, {1100, 1000}, {2049, 640}, {700, 1000}}) {
     SCOPED_TRACE(std::to_string(nl) + "x" + std::to_string(nc));
@@ -362,6 +363,14 @@ TEST(Tiff, StripsCodedOnSeveralThreadsMakeOneFile) {
       THREADS f(n);
       expect_same_pixels(LeTiff(varios).bin, b);
     }
+  }
+  // Another writer's layout, hundreds of strips of 3 rows, reads the same.
+  IMGBIN esperada;
+  const auto l = bits(1000, 1100, false, esperada);
+  const std::string p = escreve("tres.tif", {{1000, 1100, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, l}});
+  for (int n : {1, 3}) {
+    THREADS f(n);
+    expect_same_pixels(LeTiff(p).bin, esperada);
   }
 }
 
