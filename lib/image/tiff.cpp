@@ -29,14 +29,41 @@ namespace detail {
 
 namespace {
 
-tmsize_t le_mem(thandle_t h, void* p, tmsize_t n) {
-  auto* m = static_cast<MEMORIA*>(h);
-  if (n <= 0 || m->pos >= m->b.size()) return 0;
-  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m->b.size() - m->pos);
-  std::memcpy(p, m->b.data() + m->pos, k);
+// A second reader of a file in memory, with a place of its own: another
+// thread decodes some of the page's strips through it.
+struct VISTA {
+  const MEMORIA* m;
+  std::uint64_t pos = 0;
+};
+
+const std::vector<unsigned char>& bytes(const MEMORIA& m) { return m.b; }
+const std::vector<unsigned char>& bytes(const VISTA& v) { return v.m->b; }
+
+// Reading, seeking and the size, alike for the file and for a second
+// reader of it (M is MEMORIA or VISTA).
+template <class M> tmsize_t le_de(thandle_t h, void* p, tmsize_t n) {
+  auto* m = static_cast<M*>(h);
+  const auto& b = bytes(*m);
+  if (n <= 0 || m->pos >= b.size()) return 0;
+  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), b.size() - m->pos);
+  std::memcpy(p, b.data() + m->pos, k);
   m->pos += k;
   return static_cast<tmsize_t>(k);
 }
+
+template <class M> toff_t busca_de(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<M*>(h);
+  std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? bytes(*m).size() : 0;
+  const std::uint64_t novo = base + off;  // libtiff's offsets are unsigned; SEEK_CUR/END go forward
+  // A seek far past the end cannot be honoured without allocating for it.
+  if (novo > (std::uint64_t{1} << 40)) return static_cast<toff_t>(-1);
+  m->pos = novo;
+  return novo;
+}
+
+template <class M> toff_t tamanho_de(thandle_t h) { return bytes(*static_cast<M*>(h)).size(); }
+
+constexpr TIFFReadWriteProc le_mem = le_de<MEMORIA>;
 
 tmsize_t escreve_mem(thandle_t h, void* p, tmsize_t n) {
   auto* m = static_cast<MEMORIA*>(h);
@@ -48,50 +75,10 @@ tmsize_t escreve_mem(thandle_t h, void* p, tmsize_t n) {
   return n;
 }
 
-toff_t busca_mem(thandle_t h, toff_t off, int whence) {
-  auto* m = static_cast<MEMORIA*>(h);
-  std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->b.size() : 0;
-  const std::uint64_t novo = base + off;  // libtiff's offsets are unsigned; SEEK_CUR/END go forward
-  // A seek far past the end cannot be honoured without allocating for it.
-  if (novo > (std::uint64_t{1} << 40)) return static_cast<toff_t>(-1);
-  m->pos = novo;
-  return novo;
-}
-
+tmsize_t escreve_nada(thandle_t, void*, tmsize_t) { return 0; }  // a second reader never writes
 int fecha_mem(thandle_t) { return 0; }
-toff_t tamanho_mem(thandle_t h) { return static_cast<MEMORIA*>(h)->b.size(); }
 int mapa_mem(thandle_t, void**, toff_t*) { return 0; }
 void desmapa_mem(thandle_t, void*, toff_t) {}
-
-// A second reader of a file in memory, with a place of its own: another
-// thread decodes some of the page's strips through it.
-struct VISTA {
-  const MEMORIA* m;
-  std::uint64_t pos = 0;
-};
-
-tmsize_t le_vista(thandle_t h, void* p, tmsize_t n) {
-  auto* v = static_cast<VISTA*>(h);
-  const auto& b = v->m->b;
-  if (n <= 0 || v->pos >= b.size()) return 0;
-  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), b.size() - v->pos);
-  std::memcpy(p, b.data() + v->pos, k);
-  v->pos += k;
-  return static_cast<tmsize_t>(k);
-}
-
-tmsize_t escreve_vista(thandle_t, void*, tmsize_t) { return 0; }
-
-toff_t busca_vista(thandle_t h, toff_t off, int whence) {
-  auto* v = static_cast<VISTA*>(h);
-  std::uint64_t base = whence == SEEK_CUR ? v->pos : whence == SEEK_END ? v->m->b.size() : 0;
-  const std::uint64_t novo = base + off;
-  if (novo > (std::uint64_t{1} << 40)) return static_cast<toff_t>(-1);
-  v->pos = novo;
-  return novo;
-}
-
-toff_t tamanho_vista(thandle_t h) { return static_cast<VISTA*>(h)->m->b.size(); }
 
 // The codec's last error message, for the line that ends the program.
 // Each thread keeps its own: the strips of a page are coded on several
@@ -497,15 +484,17 @@ TIFF* abre_leitura(thandle_t h, const char* modo, TIFFReadWriteProc le, TIFFRead
   return TIFFClientOpenExt("memoria", modo, h, le, escreve, busca, fecha_mem, tamanho, mapa_mem, desmapa_mem, op.o);
 }
 
-TIFF* abre_vista(VISTA& v) { return abre_leitura(&v, "rm", le_vista, escreve_vista, busca_vista, tamanho_vista); }
+TIFF* abre_vista(VISTA& v) {
+  return abre_leitura(&v, "rm", le_de<VISTA>, escreve_nada, busca_de<VISTA>, tamanho_de<VISTA>);
+}
 
 }  // namespace
 
 TIFF* abre_tiff(MEMORIA& m, const char* modo) {
   if (modo[0] == 'w')
-    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_mem, fecha_mem, tamanho_mem, mapa_mem,
-                          desmapa_mem);
-  return abre_leitura(&m, modo, le_mem, escreve_mem, busca_mem, tamanho_mem);
+    return TIFFClientOpen("memoria", modo, &m, le_mem, escreve_mem, busca_de<MEMORIA>, fecha_mem, tamanho_de<MEMORIA>,
+                          mapa_mem, desmapa_mem);
+  return abre_leitura(&m, modo, le_mem, escreve_mem, busca_de<MEMORIA>, tamanho_de<MEMORIA>);
 }
 
 void falha_tiff(const char* quem, const char* padrao) {
