@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -536,22 +537,6 @@ FOLHA::Tipo tipo_pagina_tiff(TIFF* t, tdir_t i) {
   return campos(t).tipo;
 }
 
-namespace {
-
-// A TIFF handle being written only for the strips it codes: dropped
-// without writing its directory.
-struct RASCUNHO {
-  TIFF* t = nullptr;
-  RASCUNHO() = default;
-  RASCUNHO(const RASCUNHO&) = delete;
-  RASCUNHO& operator=(const RASCUNHO&) = delete;
-  ~RASCUNHO() {
-    if (t) TIFFCleanup(t);
-  }
-};
-
-}  // namespace
-
 void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* quem, int pagina, int paginas,
                        bool uma_faixa) {
   const int nl = img.nl(), nc = img.nc();
@@ -571,7 +556,8 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
   // order, as they are. The file is the same as when one thread writes it.
   struct PARTE {
     MEMORIA m;
-    RASCUNHO r;
+    // Written only for the strips it codes: dropped without its directory.
+    std::unique_ptr<TIFF, void (*)(TIFF*)> r{nullptr, TIFFCleanup};
     std::string falha;
   };
   std::vector<PARTE> p(static_cast<std::size_t>(partes));
@@ -579,17 +565,17 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
   std::atomic<std::uint32_t> proxima{0};
   em_paralelo(partes, [&](int k) {
     PARTE& q = p[static_cast<std::size_t>(k)];
-    q.r.t = abre_tiff(q.m, "w");
-    if (!q.r.t) {
+    q.r.reset(abre_tiff(q.m, "w"));
+    if (!q.r) {
       q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
       return;
     }
-    campos_pagina(q.r.t, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, {}, 0, 0);
+    campos_pagina(q.r.get(), nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, {}, 0, 0);
     std::vector<unsigned char> buf(rps * bytes);
     for (std::uint32_t i; (i = proxima.fetch_add(1)) < faixas;) {
       const int r0 = static_cast<int>(i * rps), r1 = std::min(nl, r0 + static_cast<int>(rps));
       for (int r = r0; r < r1; ++r) linha(r, buf.data() + static_cast<std::size_t>(r - r0) * bytes);
-      if (TIFFWriteEncodedStrip(q.r.t, i, buf.data(),
+      if (TIFFWriteEncodedStrip(q.r.get(), i, buf.data(),
                                 static_cast<tmsize_t>(static_cast<std::size_t>(r1 - r0) * bytes)) < 0) {
         q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
         proxima = faixas;
@@ -603,7 +589,7 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
   campos_pagina(t, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, res, pagina, paginas);
   for (std::uint32_t i = 0; i < faixas; ++i) {
     PARTE& q = p[static_cast<std::size_t>(de[i])];
-    const std::uint64_t onde = TIFFGetStrileOffset(q.r.t, i), n = TIFFGetStrileByteCount(q.r.t, i);
+    const std::uint64_t onde = TIFFGetStrileOffset(q.r.get(), i), n = TIFFGetStrileByteCount(q.r.get(), i);
     if (onde + n > q.m.b.size() ||
         TIFFWriteRawStrip(t, i, q.m.b.data() + onde, static_cast<tmsize_t>(n)) != static_cast<tmsize_t>(n))
       falha_tiff(quem, "Escrita TIFF");
