@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -132,6 +133,66 @@ TEST(TagsDigests, AgreeWithTheRegionsHashedPixelByPixel) {
     const std::vector<kova::DIGEST> d = tg.digests();
     ASSERT_EQ(d.size(), static_cast<std::size_t>(g.regions()));
     for (int r = 0; r < g.regions(); ++r) EXPECT_EQ(d[r], PlainDigest(img, g.area(r))) << "region " << r;
+  }
+}
+
+// A region's carriers as the format defines them, plainly: the blocks whose
+// centre lies in the region, numbered row by row; the keyed walk's first
+// Look * share of them, at (start + s step) mod m; of those, the most
+// uniform first and in walk order within a uniformity, share of them.
+std::vector<int> PlainRegionalCarriers(const kova::CARRIERS& car, const GRID& g, std::uint64_t key, int T) {
+  const int n = g.regions(), bpr = car.blocks_per_row(), bpc = car.blocks() / bpr;
+  std::vector<int> all;
+  for (int r = 0; r < n; ++r) {
+    const int share = kova::TagBits + T / n + (r < T % n ? 1 : 0);
+    const AREA a = g.area(r);
+    std::vector<int> blocks;
+    for (int bi = 0; bi < bpc; ++bi)
+      for (int bj = 0; bj < bpr; ++bj)
+        if (3 * bi + 1 >= a.row0 && 3 * bi + 1 <= a.row1 && 3 * bj + 1 >= a.col0 && 3 * bj + 1 <= a.col1)
+          blocks.push_back(bi * bpr + bj);
+    const std::int64_t m = static_cast<std::int64_t>(blocks.size());
+    const std::uint64_t kr = kova::RegionRank(key, r);
+    std::int64_t step = static_cast<std::int64_t>(kr % static_cast<std::uint64_t>(m > 1 ? m - 1 : 1)) + 1;
+    while (std::gcd(step, m) != 1) step = step % m + 1;
+    const std::int64_t start = static_cast<std::int64_t>((kr >> 32) % static_cast<std::uint64_t>(m));
+    std::vector<std::pair<int, int>> walk;  // (uniformity, block)
+    for (std::int64_t s = 0; s < std::min<std::int64_t>(m, std::int64_t{kova::Look} * share); ++s) {
+      const int k = blocks[static_cast<std::size_t>((start + s * step) % m)];
+      const int black = car.class_black(car.block_class(k));
+      walk.push_back({std::min(black, 8 - black), k});
+    }
+    std::stable_sort(walk.begin(), walk.end(), [](auto x, auto y) { return x.first < y.first; });
+    for (int j = 0; j < share; ++j) all.push_back(walk[static_cast<std::size_t>(j)].second);
+  }
+  return all;
+}
+
+// The regional carriers the walk picks are the plain definition's, on pages
+// whose regions are mostly uniform (text, where the walk stops early) and
+// seldom (noise, where it goes to its end), on several grids and codes.
+TEST(TagsCarriers, AreThePlainDefinitions) {
+  const struct {
+    const char* what;
+    IMGBIN img;
+    int level, T;
+    std::uint64_t key;
+  } cases[] = {
+      {"text", pages::Text(700, 1000, 2), 0, 128, 5},
+      {"text, coarser", pages::Text(700, 1000, 2), 1, 512, 77},
+      {"noise", pages::Noise(600, 900, 3), 0, 128, 123456789},
+      {"mostly black noise", pages::Noise(400, 700, 4, 10), 0, 300, 9},
+      {"a page of one region", pages::Noise(200, 250, 5), 1, 512, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IMGBIN img = c.img;
+    const kova::CARRIERS car(img, kova::VisTable(), 3);
+    const GRID g = GRID::Of(c.level, img.nl(), img.nc());
+    const kova::TAGGING tg(car, img, g, c.key, c.T);
+    std::vector<int> got;
+    for (const auto& b : tg.left_out()) got.push_back(b.block);
+    EXPECT_EQ(got, PlainRegionalCarriers(car, g, c.key, c.T));
   }
 }
 

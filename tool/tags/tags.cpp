@@ -67,15 +67,31 @@ TAGGING::TAGGING(const CARRIERS& car, IMGBIN& img, const GRID& grid, std::uint64
   std::uint8_t uniform[256];
   for (int c = 0; c < 256; ++c) uniform[c] = static_cast<std::uint8_t>(std::min(car.class_black(c), 8 - car.class_black(c)));
   first_.assign(static_cast<std::size_t>(n) + 1, 0);
-  // The blocks found of each uniformity, share places each.
+  // The blocks whose centre lies in region r, numbered row by row: rows
+  // bi0 to bi1 - 1 and columns bj0 to bj1 - 1 of blocks.
+  struct BLOCKS {
+    int bi0, bi1, bj0, bj1;
+  };
+  const auto blocks = [&](int r) {
+    const AREA a = grid.area(r);
+    return BLOCKS{(a.row0 + 1) / 3, std::min(bpc, (a.row1 + 2) / 3), (a.col0 + 1) / 3, std::min(bpr, (a.col1 + 2) / 3)};
+  };
+  // The walk reads a region's classes all over: they are fetched while the
+  // region before it is walked, every row of them.
+  const auto fetch = [&](const BLOCKS& b) {
+    for (int bi = b.bi0; bi < b.bi1; ++bi)
+      car.prefetch_class(bi * bpr + b.bj0), car.prefetch_class(bi * bpr + b.bj1 - 1);
+  };
+  // The blocks found of each uniformity, share places each and one more
+  // where those found past the share go.
   std::vector<int> found;
+  BLOCKS next = blocks(0);
+  fetch(next);
   for (int r = 0; r < n; ++r) {
     const int share = TagBits + T / n + (r < T % n ? 1 : 0);
-    const AREA a = grid.area(r);
-    // The blocks whose centre lies in the region, numbered row by row.
-    const int bi0 = (a.row0 + 1) / 3, bi1 = std::min(bpc, (a.row1 + 2) / 3);
-    const int bj0 = (a.col0 + 1) / 3, bj1 = std::min(bpr, (a.col1 + 2) / 3);
-    const int width = std::max(0, bj1 - bj0), height = std::max(0, bi1 - bi0);
+    const BLOCKS b = next;
+    if (r + 1 < n) fetch(next = blocks(r + 1));
+    const int width = std::max(0, b.bj1 - b.bj0), height = std::max(0, b.bi1 - b.bi0);
     const std::int64_t m = static_cast<std::int64_t>(height) * width;
     if (m < share) imagorix::erro(TooFewBlocks);
     // The region's keyed walk over its blocks: i-th step, block (a i + b)
@@ -88,28 +104,30 @@ TAGGING::TAGGING(const CARRIERS& car, IMGBIN& img, const GRID& grid, std::uint64
     // order of uniformity, then of the walk; the walk stops sooner once
     // enough of the most uniform blocks are found. It moves by rows and
     // columns, the step split likewise: at = i w + j.
-    // The walk reads the region's classes all over: they are fetched
-    // first, every row of them at once.
-    for (int bi = bi0; bi < bi1; ++bi)
-      car.prefetch_class(bi * bpr + bj0), car.prefetch_class(bi * bpr + bj1 - 1);
-    found.resize(5 * static_cast<std::size_t>(share));
+    const int places = share + 1;
+    found.resize(5 * static_cast<std::size_t>(places));
     int count[5] = {};
     const int di = static_cast<int>(step / width), dj = static_cast<int>(step % width);
     int i = static_cast<int>(start / width), j = static_cast<int>(start % width);
+    const int base = b.bi0 * bpr + b.bj0;
     const std::int64_t steps = std::min<std::int64_t>(m, static_cast<std::int64_t>(Look) * share);
     for (std::int64_t s = 0; s < steps; ++s) {
-      const int k = (bi0 + i) * bpr + bj0 + j;
+      const int k = base + i * bpr + j;
       const int u = uniform[car.block_class(k)];
-      if (count[u] < share) found[static_cast<std::size_t>(u * share + count[u]++)] = k;
+      const int c = count[u];
+      found[static_cast<std::size_t>(u * places + c)] = k;
+      count[u] = c + (c < share);
       if (count[0] == share) break;
       j += dj;
       i += di;
-      if (j >= width) j -= width, ++i;
-      if (i >= height) i -= height;
+      const bool passa = j >= width;
+      j -= passa ? width : 0;
+      i += passa;
+      i -= i >= height ? height : 0;
     }
     for (int u = 0; u < 5; ++u)
       for (int i = 0; i < count[u] && static_cast<int>(spots_.size()) - first_[r] < share; ++i)
-        spots_.push_back(spot(found[static_cast<std::size_t>(u * share + i)]));
+        spots_.push_back(spot(found[static_cast<std::size_t>(u * places + i)]));
     first_[r + 1] = static_cast<int>(spots_.size());
   }
 }
