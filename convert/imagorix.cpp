@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -722,9 +723,7 @@ int fim(int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int comando(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) falha("no command given");
   const std::string& cmd = args[0];
@@ -741,4 +740,19 @@ int main(int argc, char** argv) {
   if (cmd == "convert") return fim(convert(resto));
   if (cmd == "compare") return fim(compare(resto));
   falha("unknown command '" + cmd + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return comando(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no size could be checked first: one line, as
+    // every error, once the files being written are removed. Nothing here
+    // may allocate.
+    std::fflush(stdout);
+    std::fputs("Error: out of memory\n", stderr);
+    return 1;
+  }
 }

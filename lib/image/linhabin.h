@@ -5,7 +5,6 @@
 // byte: whole words go across as one load, one byte swap and one store.
 #pragma once
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +13,19 @@
 
 namespace imagorix::detail {
 
+// The host's byte order from the compiler, not std::endian: the PDF reader
+// includes this header and is built as C++17 for the fuzz builds.
+inline constexpr bool HOST_LITTLE = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 // The four bytes at b as a word, the first in the high byte, and back.
 inline std::uint32_t palavra_de(const unsigned char* b) {
   std::uint32_t v;
   std::memcpy(&v, b, 4);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  if constexpr (HOST_LITTLE) v = __builtin_bswap32(v);
   return v;
 }
 inline void palavra_para(std::uint32_t v, unsigned char* d) {
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  if constexpr (HOST_LITTLE) v = __builtin_bswap32(v);
   std::memcpy(d, &v, 4);
 }
 

@@ -179,6 +179,31 @@ TEST(Documents, TamperingIsRefusedNamingThePages) {
   }
 }
 
+// A damaged document is not signed: one line naming what is wrong, and no
+// file written.
+TEST(Documents, ADamagedDocumentIsNotSigned) {
+  const std::string k = key();
+  const struct {
+    std::string file, ext, err;
+  } cases[] = {
+      {"tiffcp_fax_3pag_cortado.tif", "tif",
+       "Erro LeTiff - TIFFAdvanceDirectory: memoria: Error fetching directory count"},
+      {"tiff2pdf_fax_3pag_cortado.pdf", "pdf",
+       "Erro LePdf - " + DATA + "tiff2pdf_fax_3pag_cortado.pdf: can't find startxref"},
+      {"img2pdf_png_danificado.pdf", "pdf", "Erro LePdf - Pagina 1 de 1: dados da imagem danificados"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string out = scratch_path("damaged_signed." + c.ext);
+    std::remove(out.c_str());
+    const KovaResult r = run_kova({"s", DATA + c.file, k, out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err + " \n");
+    EXPECT_FALSE(exists(out));
+  }
+}
+
 // The PDF's images re-encoded without loss (G4 samples written again as
 // Flate by qpdf): the pages are the same pixels and still verify.
 TEST(Documents, AnImageReencodedWithoutLossStillVerifies) {

@@ -3,6 +3,7 @@
 // rebuilt from the original by the payload layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -510,4 +511,39 @@ TEST(SignVerify, PinnedPageSignsToItsCheckedInMarkedFile) {
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out, kVerified);
   EXPECT_TRUE(slurp(back) == slurp(original)) << "the restored file differs from the original";
+}
+
+// Memory running out ends with one line and status 1, also where it runs
+// out in an allocation no size check comes before (which once ended the
+// program with an uncaught std::bad_alloc and an abort), and leaves no file.
+// The address space is capped from too little to enough for a 600 dpi
+// letter, so that the run meets every allocation as the one that fails.
+TEST(SignVerify, MemoryRunningOutEndsWithOneLine) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer needs an address space of its own";
+#else
+  const std::string page = write(pages::Letter(600, 5).page, "oom_letter.bmp");
+  const std::string marked = fresh("oom_marked.bmp");
+  int refused = 0, signed_ = 0;
+  for (int kb = 20000; kb <= 40000; kb += 500) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    const KovaResult r = testsupport::run_program(
+        "/bin/sh", {"-c", "ulimit -v " + std::to_string(kb) + "; exec " KOVA_EXE " s " + page + " 1234 " + marked});
+    if (r.status == 127) continue;  // too little to load the program at all
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
+    if (r.status == 0) {
+      ++signed_;
+      EXPECT_TRUE(exists(marked));
+    } else {
+      ++refused;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_TRUE(r.err.rfind("Error: ", 0) == 0 || r.err.rfind("Erro ", 0) == 0) << r.err;
+      EXPECT_FALSE(exists(marked));
+    }
+    std::filesystem::remove(marked);
+  }
+  // The caps reached from the failures to the signature.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(signed_, 0);
+#endif
 }

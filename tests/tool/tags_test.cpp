@@ -411,4 +411,34 @@ TEST(TagsBefore, APageSignedBeforeTagsStillVerifies) {
   EXPECT_TRUE(w.changed.empty());
 }
 
+// A page that cannot carry the finest grid takes a coarser one, and a page
+// that can carry none is marked as before tags: either way it signs,
+// verifies and comes back, and a change is named in the grid it has (or
+// the page is refused without regions). Noise just compressible enough.
+TEST(TagsGrid, PagesThatCannotCarryTheFinestGridTakeACoarserOneOrNone) {
+  const KEY key = KeyFile(3);
+  const struct {
+    IMGBIN page;
+    int level;
+  } cases[] = {{pages::Noise(700, 700, 7, 67), 1}, {pages::Noise(300, 300, 7, 68), -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    const kova::SIGNED s = kova::SignPage(c.page, key);
+    EXPECT_EQ(s.tag_level, c.level);
+    const kova::VERIFICATION v = kova::VerifyPage(s.page, key);
+    ASSERT_TRUE(v.verified()) << v.reason;
+    testsupport::expect_same_pixels(v.page, c.page);
+    IMGBIN changed = s.page;
+    changed.set(10, 20, !changed.get(10, 20));
+    const kova::VERIFICATION w = kova::VerifyPage(changed, key);
+    EXPECT_EQ(w.verdict, kova::VERDICT::MODIFIED);
+    if (c.level < 0) {
+      EXPECT_TRUE(w.changed.empty());
+    } else {
+      const GRID g = GRID::Of(c.level, c.page.nl(), c.page.nc());
+      EXPECT_EQ(w.changed, std::vector<AREA>{g.area(g.region_at(10, 20))});
+    }
+  }
+}
+
 }  // namespace
