@@ -13,7 +13,9 @@
 //   gs -sDEVICE=pdfwrite -o gs_contrato_3pag_camada.pdf scan.ps
 // whose text layer pdftotext gives as gs_contrato_3pag_camada.txt.
 #include <gtest/gtest.h>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
@@ -121,6 +123,28 @@ TEST(Documents, EveryPageComesBackWithItsPixelsAndResolution) {
 // layer reads the same before and after.
 TEST(Documents, APdfKeepsItsTextLayer) {
   const std::string marked = sign(PDF, scratch_path("camada.pdf"), key());
+  // What each page draws, its text among it, and the fonts it draws with,
+  // read through qpdf: the same after signing.
+  const auto layer = [](const std::string& pdf) {
+    QPDF q;
+    q.processFile(pdf.c_str());
+    std::vector<std::string> l;
+    for (QPDFObjectHandle p : q.getAllPages()) {
+      Pl_Buffer b("contents");
+      QPDFPageObjectHelper(p).pipeContents(&b);
+      const auto buf = b.getBufferSharedPointer();
+      l.emplace_back(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+      QPDFObjectHandle fonts = p.getKey("/Resources").getKey("/Font");
+      for (const std::string& f : fonts.getKeys())
+        l.push_back(f + " " + fonts.getKey(f).getKey("/BaseFont").unparse() + " " +
+                    fonts.getKey(f).getKey("/Subtype").unparse());
+    }
+    return l;
+  };
+  const std::vector<std::string> before = layer(PDF);
+  ASSERT_TRUE(before.size() > 3 && before[0].find("BT") != std::string::npos) << "a text layer to keep";
+  EXPECT_EQ(layer(marked), before);
+  // Its words as a reader of PDF gives them, when one is installed.
   const std::string want = testsupport::read_text(DATA + "gs_contrato_3pag_camada.txt");
   ASSERT_NE(want.find("Contract of sale, page 2"), std::string::npos);
   if (!exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext to read the text layer with";
