@@ -220,6 +220,16 @@ constexpr int LINHAS_FAIXA_G4 = 512;
 // more than it saves.
 constexpr std::uint64_t PIXELS_PARALELO = std::uint64_t{1} << 20;
 
+// The threads a page of nl x nc pixels in this many strips is coded or
+// decoded on: 1 when it is not worth sharing.
+int fios_da_pagina(std::uint32_t faixas, std::uint64_t nl, std::uint64_t nc) {
+  if (nl * nc < PIXELS_PARALELO) return 1;
+  return static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), std::max(faixas, 1u)));
+}
+
+// The codec's last message, or padrao when it gave none.
+std::string ou_ultimo(const char* padrao) { return ultimo_erro.empty() ? padrao : ultimo_erro; }
+
 // Rows [r0, r1) of a fax page through t, its fill function set, straight
 // into img's rows. Gives what went wrong, the text that follows
 // "Erro <leitor> - ", or nothing.
@@ -229,8 +239,7 @@ std::string linhas_fax(TIFF* t, IMGBIN& img, std::uint32_t r0, std::uint32_t r1)
   DECODIFICANDO d;
   for (std::uint32_t r = r0; r < r1; ++r) {
     std::uint32_t* linha = img.row(static_cast<int>(r));
-    if (TIFFReadScanline(t, reinterpret_cast<unsigned char*>(linha), r, 0) < 0)
-      return ultimo_erro.empty() ? "Leitura TIFF" : ultimo_erro;
+    if (TIFFReadScanline(t, reinterpret_cast<unsigned char*>(linha), r, 0) < 0) return ou_ultimo("Leitura TIFF");
     linha[w - 1] &= final;
     if (!aviso_decodificacao.empty()) return aviso_decodificacao;
   }
@@ -311,10 +320,9 @@ void decodifica_fax(TIFF* t, IMGBIN& img, PREENCHE preenche) {
   const std::uint32_t faixas = TIFFNumberOfStrips(t);
   std::uint32_t rps = nl;
   TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps);
-  const int fios = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas));
+  const int fios = fios_da_pagina(faixas, nl, static_cast<std::uint64_t>(img.nc()));
   // A second reader needs the bytes: only a file opened by abre_tiff has them.
-  if (fios < 2 || rps == 0 || TIFFIsTiled(t) || TIFFGetReadProc(t) != le_mem ||
-      std::uint64_t{nl} * static_cast<std::uint64_t>(img.nc()) < PIXELS_PARALELO) {
+  if (fios < 2 || rps == 0 || TIFFIsTiled(t) || TIFFGetReadProc(t) != le_mem) {
     const std::string falha = linhas_fax(t, img, 0, nl);
     if (!falha.empty()) erro(std::string("Erro ") + leitor + " - " + falha);
     return;
@@ -498,9 +506,7 @@ TIFF* abre_tiff(MEMORIA& m, const char* modo) {
   return abre_leitura(&m, modo, le_mem, escreve_mem, busca_de<MEMORIA>, tamanho_de<MEMORIA>);
 }
 
-void falha_tiff(const char* quem, const char* padrao) {
-  erro(std::string("Erro ") + quem + " - " + (ultimo_erro.empty() ? padrao : ultimo_erro));
-}
+void falha_tiff(const char* quem, const char* padrao) { erro(std::string("Erro ") + quem + " - " + ou_ultimo(padrao)); }
 
 void carrega_tiff(ARQLE& arq, MEMORIA& m) {
   const long long resta = arq.resta();
@@ -545,8 +551,8 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
   const auto linha = [&](int r, unsigned char* d) { palavras_para_bytes(img.row(r), nc, d, true); };
   const auto rps = static_cast<std::uint32_t>(uma_faixa ? nl : std::min(nl, LINHAS_FAIXA_G4));
   const std::uint32_t faixas = rps > 0 ? (static_cast<std::uint32_t>(nl) + rps - 1) / rps : 0;
-  const int partes = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(Fios()), faixas));
-  if (partes < 2 || static_cast<std::uint64_t>(nl) * static_cast<std::uint64_t>(nc) < PIXELS_PARALELO) {
+  const int partes = fios_da_pagina(faixas, static_cast<std::uint64_t>(nl), static_cast<std::uint64_t>(nc));
+  if (partes < 2) {
     escreve_pagina(t, quem, nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, bytes, res, pagina,
                    paginas, linha);
     return;
@@ -567,7 +573,7 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
     PARTE& q = p[static_cast<std::size_t>(k)];
     q.r.reset(abre_tiff(q.m, "w"));
     if (!q.r) {
-      q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
+      q.falha = ou_ultimo("Escrita TIFF");
       return;
     }
     campos_pagina(q.r.get(), nl, nc, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, rps, {}, 0, 0);
@@ -577,7 +583,7 @@ void escreve_pagina_g4(TIFF* t, const IMGBIN& img, RESOLUCAO res, const char* qu
       for (int r = r0; r < r1; ++r) linha(r, buf.data() + static_cast<std::size_t>(r - r0) * bytes);
       if (TIFFWriteEncodedStrip(q.r.get(), i, buf.data(),
                                 static_cast<tmsize_t>(static_cast<std::size_t>(r1 - r0) * bytes)) < 0) {
-        q.falha = ultimo_erro.empty() ? "Escrita TIFF" : ultimo_erro;
+        q.falha = ou_ultimo("Escrita TIFF");
         proxima = faixas;
         return;
       }
